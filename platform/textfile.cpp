@@ -1,0 +1,141 @@
+#include "platform/textfile.h"
+
+#include <cstdarg>
+#include <cstring>
+
+// The Microsoft runtime's printf rounds and prints large numbers differently
+// from glibc; MinGW-w64's own conforming printf matches it to the last digit.
+#if defined(__MINGW32__) && !(defined(__USE_MINGW_ANSI_STDIO) && __USE_MINGW_ANSI_STDIO)
+#error "records must be formatted by MinGW-w64's conforming printf"
+#endif
+
+namespace {
+
+bool open_file(TextFile& t, const char* name, const char* mode) {
+  t.file = std::fopen(name, mode);
+  t.writing = mode[0] == 'w';
+  t.failed = false;
+  t.at_end = false;
+  t.pos = 0;
+  t.len = 0;
+  if (t.file != nullptr) std::setvbuf(t.file, nullptr, _IONBF, 0);  // buf is the buffer
+  return t.file != nullptr;
+}
+
+// Makes at least `want` unread bytes available unless the file ends first.
+void fill(TextFile& t, std::size_t want) {
+  if (t.len - t.pos >= want || t.at_end) return;
+  std::size_t keep = t.len - t.pos;
+  std::memmove(t.buf, t.buf + t.pos, keep);
+  t.pos = 0;
+  t.len = keep;
+  while (t.len < want && !t.at_end) {
+    std::size_t got = std::fread(t.buf + t.len, 1, kTextBufferSize - t.len, t.file);
+    t.len += got;
+    if (got == 0) {
+      t.at_end = true;
+      if (std::ferror(t.file)) t.failed = true;
+    }
+  }
+}
+
+bool flush(TextFile& t) {
+  if (t.pos > 0 && std::fwrite(t.buf, 1, t.pos, t.file) != t.pos) t.failed = true;
+  t.pos = 0;
+  return !t.failed;
+}
+
+// Appends bytes that hold no LF to the write buffer.
+void put(TextFile& t, const char* data, std::size_t n) {
+  while (n > 0) {
+    if (t.pos == kTextBufferSize) flush(t);
+    std::size_t room = kTextBufferSize - t.pos;
+    std::size_t k = n < room ? n : room;
+    std::memcpy(t.buf + t.pos, data, k);
+    t.pos += k;
+    data += k;
+    n -= k;
+  }
+}
+
+}  // namespace
+
+bool tf_open_read(TextFile& t, const char* name) { return open_file(t, name, "rb"); }
+
+bool tf_open_write(TextFile& t, const char* name) { return open_file(t, name, "wb"); }
+
+std::size_t tf_read_piece(TextFile& t, char* out) {
+  std::size_t n = 0;
+  while (n < kPieceMax) {
+    fill(t, 2);  // a CR needs the byte after it in view
+    if (t.pos == t.len) break;
+    const char* p = t.buf + t.pos;
+    std::size_t avail = t.len - t.pos;
+    if (avail > kPieceMax - n) avail = kPieceMax - n;
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', avail));
+    std::size_t span = lf != nullptr ? static_cast<std::size_t>(lf - p) + 1 : avail;
+    const char* cr = static_cast<const char*>(std::memchr(p, '\r', span));
+    if (cr == nullptr) {
+      std::memcpy(out + n, p, span);
+      n += span;
+      t.pos += span;
+      if (lf != nullptr) break;
+      continue;
+    }
+    std::size_t k = static_cast<std::size_t>(cr - p);
+    std::memcpy(out + n, p, k);
+    n += k;
+    t.pos += k;
+    fill(t, 2);
+    if (t.len - t.pos >= 2 && t.buf[t.pos + 1] == '\n') {
+      out[n++] = '\n';
+      t.pos += 2;
+      break;
+    }
+    out[n++] = '\r';
+    t.pos += 1;
+  }
+  return n;
+}
+
+bool tf_write(TextFile& t, const char* data, std::size_t n) {
+  const char* end = data + n;
+  while (data < end) {
+    const char* lf = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
+    if (lf == nullptr) {
+      put(t, data, static_cast<std::size_t>(end - data));
+      break;
+    }
+    put(t, data, static_cast<std::size_t>(lf - data));
+    put(t, "\r\n", 2);
+    data = lf + 1;
+  }
+  return !t.failed;
+}
+
+bool tf_printf(TextFile& t, const char* format, ...) {
+  // Room for the longest record: eight reals of up to 309 digits each.
+  static char line[4096];
+  std::va_list args;
+  va_start(args, format);
+  int n = std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  if (n < 0 || static_cast<std::size_t>(n) >= sizeof line) {
+    t.failed = true;  // never write a record cut short
+    return false;
+  }
+  return tf_write(t, line, static_cast<std::size_t>(n));
+}
+
+bool tf_close(TextFile& t) {
+  if (t.file == nullptr) return true;
+  // fclose may report success although its last write failed (seen under
+  // Wine), so the flush and the error flag are checked first.
+  if (t.writing) flush(t);
+  if (std::fflush(t.file) != 0 || std::ferror(t.file)) t.failed = true;
+  if (std::fclose(t.file) != 0) t.failed = true;
+  t.file = nullptr;
+  t.pos = 0;
+  t.len = 0;
+  return !t.failed;
+}

@@ -1,0 +1,55 @@
+// The program's own text files, the same on every platform.
+//
+// The host writes its files with CR LF line ends. Files are opened in binary
+// mode and translated here, so that Linux and Windows builds see and write the
+// same bytes: CR LF becomes LF on reading, LF becomes CR LF on writing, and
+// every other byte (NUL, a lone CR, Shift_JIS, 0x1A) passes through untouched.
+// A line is read in pieces of at most kPieceMax characters, as a C runtime's
+// fgets with a 255-byte buffer would hand it over.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+// Most characters in one piece of a line, its line end included.
+inline constexpr std::size_t kPieceMax = 254;
+
+// Size of each file's own buffer: files are streamed, never held whole.
+inline constexpr std::size_t kTextBufferSize = 32 * 1024;
+
+struct TextFile {
+  std::FILE* file = nullptr;
+  bool writing = false;   // opened for writing
+  bool failed = false;    // a read or write went wrong; sticky until closed
+  bool at_end = false;    // reading: the file has no more bytes to give
+  std::size_t pos = 0;    // next unread byte, or the fill level when writing
+  std::size_t len = 0;    // reading: bytes in buf
+  char buf[kTextBufferSize];
+};
+
+// Opens `name` for reading. Returns false when it cannot be opened.
+bool tf_open_read(TextFile& t, const char* name);
+
+// Opens `name` for writing, emptying it. Returns false when it cannot be opened.
+bool tf_open_write(TextFile& t, const char* name);
+
+// Reads the next piece of a line into `out` (room for kPieceMax bytes): up to
+// and including the LF, or kPieceMax characters, or what is left before the
+// end of the file. Returns its length; 0 at the end of the file.
+std::size_t tf_read_piece(TextFile& t, char* out);
+
+// Writes `n` bytes, each LF as CR LF. Returns false once a write has failed.
+bool tf_write(TextFile& t, const char* data, std::size_t n);
+
+// Writes one printf-formatted record through tf_write.
+[[gnu::format(gnu_printf, 2, 3)]] bool tf_printf(TextFile& t, const char* format, ...);
+
+// Flushes and closes. Returns false when any read or write of the file, or the
+// close itself, failed. Closing a file that is not open returns true.
+bool tf_close(TextFile& t);
+
+// True when `piece` ends its line: it ends with LF, or it is shorter than a
+// full piece (the last line of a file without a line end).
+inline bool tf_ends_line(const char* piece, std::size_t n) {
+  return n < kPieceMax || piece[n - 1] == '\n';
+}

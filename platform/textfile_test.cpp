@@ -1,0 +1,143 @@
+#include "platform/textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support.h"
+
+namespace {
+
+using Pieces = std::vector<std::string>;
+
+Pieces ReadPieces(const std::string& bytes) {
+  std::string path = ScratchPath("in");
+  WriteBytes(path, bytes);
+  TextFile t;
+  EXPECT_TRUE(tf_open_read(t, path.c_str()));
+  Pieces pieces;
+  char piece[kPieceMax];
+  while (std::size_t n = tf_read_piece(t, piece)) pieces.emplace_back(piece, n);
+  EXPECT_TRUE(tf_close(t));
+  return pieces;
+}
+
+std::string Written(const std::string& data) {
+  std::string path = ScratchPath("out");
+  TextFile t;
+  EXPECT_TRUE(tf_open_write(t, path.c_str()));
+  EXPECT_TRUE(tf_write(t, data.data(), data.size()));
+  EXPECT_TRUE(tf_close(t));
+  return ReadBytes(path);
+}
+
+std::string Chars(std::size_t n, char c = 'a') { return std::string(n, c); }
+
+struct ReadCase {
+  const char* name;
+  std::string bytes;
+  Pieces pieces;
+};
+
+class TextFileRead : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(TextFileRead, GivesPieces) { EXPECT_EQ(ReadPieces(GetParam().bytes), GetParam().pieces); }
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextFileRead,
+    testing::Values(
+        ReadCase{"crlf_lines", "hp1 0 0\r\nhp2 1 1\r\n", {"hp1 0 0\n", "hp2 1 1\n"}},
+        ReadCase{"bare_lf_too", "a\nb\r\n", {"a\n", "b\n"}},
+        ReadCase{"lone_cr_kept", "a\rb\r\r\n\r", {"a\rb\r\n", "\r"}},
+        ReadCase{"no_final_line_end", "a\r\nlast", {"a\n", "last"}},
+        ReadCase{"nul_ctrl_z_sjis", "#\0x\x1a\x83\x7C\r\nz"s, {"#\0x\x1a\x83\x7C\n"s, "z"}},
+        ReadCase{"empty_file", "", {}},
+        ReadCase{"empty_lines", "\r\n\r\n", {"\n", "\n"}},
+        // A piece holds 254 characters, line end included: 253 visible ones
+        // and CR LF fit, 254 leave the line end to a piece of its own.
+        ReadCase{"253_chars", Chars(253) + "\r\n", {Chars(253) + "\n"}},
+        ReadCase{"254_chars", Chars(254) + "\r\n", {Chars(254), "\n"}},
+        ReadCase{"254_chars_at_end", Chars(254), {Chars(254)}},
+        ReadCase{"600_chars", Chars(600) + "\r\n", {Chars(254), Chars(254), Chars(92) + "\n"}},
+        ReadCase{"cr_as_254th", Chars(253) + "\rx", {Chars(253) + "\r", "x"}}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+// Every byte sequence reads back as itself with CR LF turned into LF, in
+// pieces that each end a line or fill kPieceMax; with the 32 KiB buffer this
+// also puts CR LF pairs across every kind of refill.
+TEST(TextFile, ReadsAnyBytesInPieces) {
+  std::mt19937 random(12345);
+  const char alphabet[] = {'a', '\r', '\n', '\0', '\x1a', '\x83', ' '};
+  std::string bytes;
+  for (int k = 0; k < 300000; ++k) bytes += alphabet[random() % sizeof alphabet];
+  std::string expected;
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    if (bytes[k] == '\r' && k + 1 < bytes.size() && bytes[k + 1] == '\n') continue;
+    expected += bytes[k];
+  }
+
+  Pieces pieces = ReadPieces(bytes);
+  std::string joined;
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    const std::string& p = pieces[k];
+    ASSERT_LE(p.size(), kPieceMax);
+    ASSERT_FALSE(p.empty());
+    if (k + 1 < pieces.size()) {
+      ASSERT_TRUE(p.back() == '\n' || p.size() == kPieceMax) << k;
+    }
+    ASSERT_TRUE(p.find('\n') == std::string::npos || p.find('\n') == p.size() - 1) << k;
+    joined += p;
+  }
+  EXPECT_EQ(joined, expected);
+}
+
+TEST(TextFile, WritesLfAsCrLfAndEverythingElseAsIs) {
+  EXPECT_EQ(Written("a\nb"), "a\r\nb");
+  EXPECT_EQ(Written("\n\n"), "\r\n\r\n");
+  EXPECT_EQ(Written("a\r\n\r"), "a\r\r\n\r");
+  EXPECT_EQ(Written("#\0\x1a\x83\n"s), "#\0\x1a\x83\r\n"s);
+}
+
+// Output larger than the buffer arrives whole and in order.
+TEST(TextFile, WritesPastItsBuffer) {
+  std::string data;
+  for (int k = 0; data.size() < 3 * kTextBufferSize; ++k) data += std::to_string(k) + "\n";
+  std::string expected;
+  for (char c : data) expected += c == '\n' ? "\r\n" : std::string(1, c);
+  EXPECT_EQ(Written(data), expected);
+}
+
+TEST(TextFile, PrintfWritesOneRecord) {
+  std::string path = ScratchPath("out");
+  TextFile t;
+  ASSERT_TRUE(tf_open_write(t, path.c_str()));
+  EXPECT_TRUE(tf_printf(t, "lg%x\nlt%d\n", 26u, 3));
+  EXPECT_TRUE(tf_printf(t, " %.12f \n", 96.4644660940672));
+  EXPECT_TRUE(tf_close(t));
+  EXPECT_EQ(ReadBytes(path), "lg1a\r\nlt3\r\n 96.464466094067 \r\n");
+}
+
+TEST(TextFile, ReportsFilesThatCannotBeOpened) {
+  TextFile t;
+  std::string missing = ScratchPath("no-such-dir") + "/file";
+  EXPECT_FALSE(tf_open_read(t, missing.c_str()));
+  EXPECT_FALSE(tf_open_write(t, missing.c_str()));
+  EXPECT_TRUE(tf_close(t));
+}
+
+#ifndef _WIN32
+// A full disk: the writes only fail when the buffer goes out, and the close
+// must say so.
+TEST(TextFile, CloseReportsAFailedWrite) {
+  TextFile t;
+  ASSERT_TRUE(tf_open_write(t, "/dev/full"));
+  EXPECT_TRUE(tf_write(t, "x\n", 2));
+  EXPECT_FALSE(tf_close(t));
+}
+#endif
+
+}  // namespace
