@@ -1,0 +1,64 @@
+// chamfer: draws the host's outline with every corner cut off.
+//
+// The host leaves its exchange file "jwc_temp.txt" in the current directory
+// and starts the program; the program reads the points, writes the chamfered
+// outline as line segments into the work file and puts that back as
+// "JWC_TEMP.TXT", where the host reads it after the program has ended.
+#include <cstdio>
+
+#include "app/options.h"
+#include "app/staging.h"
+#include "app/state.h"
+#include "exchange/reader.h"
+#include "exchange/records.h"
+#include "geometry/chamfer.h"
+
+namespace {
+
+void CloseWorkFile() {
+  if (!tf_close(run.fpw)) Fail(1, "Cannot write file: %s \n", kWorkFile);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  InitRunState();
+  for (int k = 1; k < argc; ++k)
+    if (argv[k][0] == '-' || argv[k][0] == '/') opt(argv[k]);
+  if (run.isTest == 2) std::printf("\n\n#### debug #### Cmd-Option read\n");
+
+  StageIn();
+  unsigned jd_xmax = Tcopy(kExchange, kWorkFile);
+  if (run.isTest == 2) std::printf("#  copyed to JWC_TEMP.$$$ \n");
+
+  if (!tf_open_write(run.fpw, kWorkFile)) Fail(1, "Cannot open file: %s \n", kWorkFile);
+  if (jd_xmax > kLineLimit) {
+    LineLimitOut(kLineLimit);
+    CloseWorkFile();
+    return 1;
+  }
+  if (!tf_open_read(run.fp, kExchange)) {
+    CloseWorkFile();
+    Fail(1, "Cannot open file: %s \n", kExchange);
+  }
+
+  JW_PATTERN(jd_xmax, kLineLimit);
+  int status = TOBARIKU();
+  if (status > 0) ChamferFailOut();
+
+  if (run.isTest == 3) {
+    std::printf("# ------------------ main() Pattern1 end file closing ------------------ \n");
+    std::printf("# jd_xmax= %d stepcnt= %d Error(%d)\n", static_cast<int>(jd_xmax), run.stepcnt, status);
+  }
+  if (run.isTest == 2) {
+    tf_printf(run.fpw, "# ------------------ main() Pattern1 end file closing ------------------ \n");
+    tf_printf(run.fpw, "#    jd_xmax= %d stepcnt= %d KYlengTotal= %.8f\n", static_cast<int>(jd_xmax),
+              run.stepcnt, run.KYlengTotal);
+  }
+  IniZokusei();
+
+  tf_close(run.fp);
+  CloseWorkFile();
+  if (run.isTest == 0) PutBack();
+  return 0;
+}

@@ -1,0 +1,94 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/state.h"
+
+namespace {
+
+struct Settings {
+  double Men, GMen;
+  int isTest, wSCLR;
+};
+
+struct Case {
+  std::vector<const char*> args;
+  Settings after;
+  bool illegal;  // "illegal Option." on standard error
+};
+
+// Initial settings: Men 5.0, GMen -50.0, isTest 0, wSCLR 0.
+const Case kCases[] = {
+    {{"/c4"}, {4.0, -50.0, 0, 0}, false},
+    {{"-C4"}, {4.0, -50.0, 0, 0}, false},
+    {{"/c-7.5"}, {7.5, -50.0, 0, 0}, false},
+    {{"/c19.99"}, {19.99, -50.0, 0, 0}, false},
+    {{"/c20"}, {5.0, -50.0, 0, 0}, false},
+    {{"/c25"}, {5.0, -50.0, 0, 0}, false},
+    {{"/cx"}, {0.0, -50.0, 0, 0}, false},
+    {{"/c"}, {5.0, -50.0, 0, 0}, false},
+    {{"/c3", "/c1e999"}, {3.0, -50.0, 0, 0}, false},
+    {{"/g150"}, {5.0, 150.0, 0, 0}, false},
+    {{"/g-199.5"}, {5.0, 199.5, 0, 0}, false},
+    {{"/g200"}, {5.0, -50.0, 0, 0}, false},
+    {{"/g"}, {5.0, -50.0, 0, 0}, false},
+    {{"/t2"}, {5.0, -50.0, 2, 0}, false},
+    {{"/T6x"}, {5.0, -50.0, 6, 0}, false},
+    {{"/t2", "/t"}, {5.0, -50.0, 0, 0}, false},
+    {{"/t2", "/t9"}, {5.0, -50.0, 0, 0}, false},
+    {{"/t0"}, {5.0, -50.0, 0, 0}, false},
+    {{"/a"}, {5.0, -50.0, 0, 7}, false},
+    {{"/a20"}, {5.0, -50.0, 0, 2}, false},
+    {{"-a-10"}, {5.0, -50.0, 0, -1}, false},
+    {{"/ax"}, {5.0, -50.0, 0, 0}, false},
+    {{"/a99999999999"}, {5.0, -50.0, 0, 2147483647 % 9}, false},
+    {{"/b1", "/d", "/e", "/f", "/h", "/m", "/n", "/o", "/s", "/u", "/W"}, {5.0, -50.0, 0, 0}, false},
+    {{"/x"}, {5.0, -50.0, 0, 0}, true},
+    {{"/q5"}, {5.0, -50.0, 0, 0}, true},
+    {{"-"}, {5.0, -50.0, 0, 0}, true},
+};
+
+TEST(Options, SetTheSettings) {
+  for (const Case& c : kCases) {
+    std::string args;
+    for (const char* a : c.args) args += std::string(a) + " ";
+    InitRunState();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    for (const char* a : c.args) opt(a);
+    std::string err = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(run.Men, c.after.Men) << args;
+    EXPECT_EQ(run.GMen, c.after.GMen) << args;
+    EXPECT_EQ(run.isTest, c.after.isTest) << args;
+    EXPECT_EQ(run.wSCLR, c.after.wSCLR) << args;
+    EXPECT_EQ(err, c.illegal ? "\n illegal Option.\n" : "") << args;
+  }
+}
+
+
+std::string Traced(std::vector<const char*> args) {
+  InitRunState();
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  for (const char* a : args) opt(a);
+  testing::internal::GetCapturedStderr();
+  return testing::internal::GetCapturedStdout();
+}
+
+// The trace follows the option that raised the level above 2 and every
+// option after it, an illegal one too, but not a bare /t.
+TEST(Options, TraceFromLevelThreeOn) {
+  const std::string trace0 = "# --- command line option ---------------\n# --- wSCLR=(0)\n";
+  const std::string trace7 = "# --- command line option ---------------\n# --- wSCLR=(7)\n";
+  EXPECT_EQ(Traced({"/t3", "/c4"}), trace0 + trace0);
+  EXPECT_EQ(Traced({"/c4", "/t4", "/a", "/x"}), trace0 + trace7 + trace7);
+  EXPECT_EQ(Traced({"/t2", "/c4"}), "");
+  EXPECT_EQ(Traced({"/t3", "/t"}), trace0);
+  EXPECT_EQ(Traced({"/t5", "/t1", "/c4"}), trace0);
+}
+
+}  // namespace

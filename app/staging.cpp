@@ -1,0 +1,42 @@
+#include "app/staging.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/files.h"
+#include "platform/textfile.h"
+
+void Fail(int status, const char* format, const char* name) {
+  std::fprintf(stderr, format, name);
+  std::exit(status);
+}
+
+void StageIn() {
+  // The results of the last two renames are not needed: the exchange file
+  // is then looked for under its working name anyway.
+  if (!pf_rename(kHostName, "JWC_x2x2.$$")) return;
+  pf_rename("JWC_x2x2.$$", "JWC_x2x2.$$$");
+  pf_rename("JWC_x2x2.$$$", kExchange);
+}
+
+unsigned Tcopy(const char* from, const char* to) {
+  static TextFile in;
+  static TextFile out;
+  static char piece[kPieceMax];
+  if (!tf_open_read(in, from)) Fail(-1, "Cannot open file: %s \n", from);
+  if (!tf_open_write(out, to)) Fail(-1, "Cannot open file: %s \n", to);
+  unsigned count = 0;
+  while (count <= kLineLimit) {
+    std::size_t n = tf_read_piece(in, piece);
+    if (n == 0) break;
+    ++count;
+    tf_write(out, piece, n);
+  }
+  if (!tf_close(out)) Fail(-1, "Cannot write file: %s \n", to);
+  tf_close(in);
+  return count;
+}
+
+void PutBack() {
+  if (!pf_rename(kWorkFile, kExchange)) Fail(-1, "Cannot open file: %s \n", kExchange);
+}

@@ -1,0 +1,29 @@
+// Bringing the host's exchange file under the program's working names, and
+// the result back for the host.
+#pragma once
+
+// File names, all in the current directory.
+inline constexpr const char* kHostName = "jwc_temp.txt";   // as the host leaves it
+inline constexpr const char* kExchange = "JWC_TEMP.TXT";   // read, then receives the result
+inline constexpr const char* kWorkFile = "JWC_TEMP.$$$";   // the result being written
+
+// The most lines an exchange file may have.
+inline constexpr unsigned kLineLimit = 50000;
+
+// Ends the run: writes `format` with `name` to standard error and exits with
+// `status`.
+[[noreturn]] void Fail(int status, const char* format, const char* name);
+
+// Renames the host's "jwc_temp.txt" to "JWC_TEMP.TXT" by way of two
+// intermediate names. When the first rename fails nothing changes its name.
+void StageIn();
+
+// Copies text file `from` to `to`, line by line, and returns the number of
+// lines copied: at most kLineLimit + 1, enough to tell that `from` is too long.
+// Ends the run with status -1 when a file cannot be opened or written.
+unsigned Tcopy(const char* from, const char* to);
+
+// Replaces the exchange file with the finished work file in one step, so
+// that "JWC_TEMP.TXT" always holds either the whole input or the whole
+// result. Ends the run with status -1 when it cannot.
+void PutBack();

@@ -1,0 +1,5 @@
+#include "app/state.h"
+
+RunState run;
+
+void InitRunState() { run = RunState{}; }

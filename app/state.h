@@ -1,0 +1,73 @@
+// The run state: every setting of the run and everything taken from the
+// exchange file, shared by the whole program for one run.
+#pragma once
+
+#include "platform/textfile.h"
+
+// Largest point number that is stored, and the most point records the
+// chamfer accepts.
+inline constexpr int HPmax = 19;
+
+// The mark of an initial attribute not seen yet (see the first-value rule).
+inline constexpr int kNotSeen = 20;
+
+struct RunState {
+  // Settings, from the command line; the chamfer may replace Men.
+  double Men = 5.0;    // chamfer width: the length of every cut line
+  double GMen = -50.0; // width to divide by the group scale; <= 0: none given
+  int isTest = 0;      // test level 0 to 6; 0 is a normal run
+  int wSCLR = 0;       // value of /a, shown only in the option trace
+
+  // The outline's points, by point number. Closing an outline writes entry
+  // HPmax + 1.
+  double PX[HPmax + 2] = {};
+  double PY[HPmax + 2] = {};
+  int iPOINT = 0;      // number of the last point record read
+  int iPOINTcnt = 0;   // how many point records were read
+
+  double G_SCALE[16] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0,
+                        1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+
+  // Current attributes: the last value read.
+  int GROUP = 0;
+  int LAYER = 0;
+  int TYPE = 1;
+  int COLOR = 1;
+  int TENS = 1;
+  int MOJIS = 1;       // text kind
+  double MOJI_W = 0.0; // width, height, spacing and colour of text kind 0
+  double MOJI_H = 0.0;
+  double MOJI_D = 0.0;
+  int MOJI_C = 0;
+
+  // Initial attributes: the first value of each seen in the exchange file,
+  // written back at the end so that the host gets its attributes back. Each
+  // holds its mark (kNotSeen, or -20.0 and 20.0 for the text size) until then.
+  int GROUPi = kNotSeen;
+  int LAYERi = kNotSeen;
+  int TYPEi = kNotSeen;
+  int COLORi = kNotSeen;
+  int TENSi = kNotSeen;
+  int MOJISi = kNotSeen;
+  double MOJIWi = -20.0;
+  double MOJIHi = 20.0;
+  double MOJIDi = 20.0;
+  int MOJICi = kNotSeen;
+
+  // Reader progress, shown only in traces: 1 after "hq", 2 after "hh..1",
+  // 3 after a line record with two different end points.
+  int stepcnt = 0;
+  double ILINEx1 = 0.0;  // end points of the latest line record
+  double ILINEy1 = 0.0;
+  double ILINEx2 = 0.0;
+  double ILINEy2 = 0.0;
+  double KYlengTotal = 0.0;  // shown in the level-2 trailer; nothing adds to it
+
+  TextFile fp;   // the exchange file "JWC_TEMP.TXT", while the reader runs
+  TextFile fpw;  // the work file "JWC_TEMP.$$$", from staging to the end
+};
+
+extern RunState run;
+
+// Gives every variable of the run state its initial value.
+void InitRunState();

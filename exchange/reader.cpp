@@ -1,0 +1,153 @@
+#include "exchange/reader.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/state.h"
+#include "exchange/scan.h"
+#include "platform/textfile.h"
+
+namespace {
+
+// The character at `pos`, or NUL past the end of the line: no record test
+// looks for NUL, so a position the line does not reach never matches.
+char at(const char* line, std::size_t n, std::size_t pos) { return pos < n ? line[pos] : '\0'; }
+
+bool kind(const char* line, std::size_t n, const char* two) {
+  return at(line, n, 0) == two[0] && at(line, n, 1) == two[1];
+}
+
+// The line from `pos` on, for reading numbers.
+Scan from(const char* line, std::size_t n, std::size_t pos) {
+  return Scan{line + (pos < n ? pos : n), line + n};
+}
+
+// The first-value rule: an initial attribute takes the current value while
+// it still holds the mark of one not seen.
+void first_value(int& initial, int current) {
+  if (initial == kNotSeen) initial = current;
+}
+
+// " x1 y1 x2 y2": a line of the drawing; only whether it has length is kept.
+void read_line_record(const char* line, std::size_t n) {
+  Scan s = from(line, n, 1);
+  scan_real(s, run.ILINEx1) && scan_real(s, run.ILINEy1) && scan_real(s, run.ILINEx2) &&
+      scan_real(s, run.ILINEy2);
+  if (run.ILINEx1 != run.ILINEx2 || run.ILINEy1 != run.ILINEy2) run.stepcnt = 3;
+}
+
+// "hpN x y": point N of the outline. A one-digit N may be followed by ' ',
+// '+', '/' or '-', a two-digit N only by '-'; other forms are not points.
+void read_point(const char* line, std::size_t n) {
+  char c3 = at(line, n, 3);
+  std::size_t coords;
+  const char* mark;  // shown in the trace after the number; none for '+' and two digits
+  if (c3 == ' ') {
+    coords = 3, mark = " ";
+  } else if (c3 == '+') {
+    coords = 4, mark = nullptr;
+  } else if (c3 == '/' || c3 == '-') {
+    coords = 4, mark = c3 == '/' ? "/" : "-";
+  } else if (at(line, n, 4) == '-') {
+    coords = 5, mark = nullptr;
+  } else {
+    return;
+  }
+  ++run.iPOINTcnt;
+  Scan number = from(line, n, 2);
+  scan_dec(number, run.iPOINT);
+  if (run.iPOINT < 0 || run.iPOINT > HPmax) return;  // counted, not stored
+  Scan xy = from(line, n, coords);
+  scan_real(xy, run.PX[run.iPOINT]) && scan_real(xy, run.PY[run.iPOINT]);
+  if (mark != nullptr && run.isTest == 3)
+    std::printf("##  hp%d%s  %.2f %.2f \n", run.iPOINT, mark, run.PX[run.iPOINT], run.PY[run.iPOINT]);
+}
+
+// "hs s0 ... s15": the scale of each layer group.
+void read_scales(const char* line, std::size_t n) {
+  Scan s = from(line, n, 3);
+  for (double& scale : run.G_SCALE)
+    if (!scan_real(s, scale)) break;
+}
+
+// "cnK" sets the text kind, "cn0 w h d c" the size of text kind 0; the first
+// such record fixes the initial text kind.
+void read_text_kind(const char* line, std::size_t n) {
+  char c2 = at(line, n, 2);
+  if (c2 == '"') return;
+  if (c2 != '0') {
+    Scan s = from(line, n, 2);
+    scan_dec(s, run.MOJIS);
+    first_value(run.MOJISi, run.MOJIS);
+    return;
+  }
+  run.MOJIS = 0;
+  Scan s = from(line, n, 3);
+  scan_real(s, run.MOJI_W) && scan_real(s, run.MOJI_H) && scan_real(s, run.MOJI_D) &&
+      scan_dec(s, run.MOJI_C);
+  if (run.MOJISi == kNotSeen) {
+    run.MOJISi = 0;
+    run.MOJIWi = run.MOJI_W;
+    run.MOJIHi = run.MOJI_H;
+    run.MOJIDi = run.MOJI_D;
+    run.MOJICi = run.MOJI_C;
+  }
+}
+
+// "lgX", "lyX", "pnX" (hexadecimal) and "ltN", "lcN" (decimal): an attribute.
+void read_attribute(const char* line, std::size_t n, bool hex, int& current, int& initial) {
+  Scan s = from(line, n, 2);
+  hex ? scan_hex(s, current) : scan_dec(s, current);
+  first_value(initial, current);
+}
+
+}  // namespace
+
+bool CopiesThrough(const char* line, std::size_t n) {
+  return at(line, n, 0) == '#' || kind(line, n, "bz");
+}
+
+void ReadRecord(const char* line, std::size_t n) {
+  if (at(line, n, 0) == ' ') read_line_record(line, n);
+  else if (kind(line, n, "hq")) run.stepcnt = 1;
+  else if (kind(line, n, "hh")) { if (at(line, n, 3) == '1') run.stepcnt = 2; }
+  else if (kind(line, n, "hp")) read_point(line, n);
+  else if (kind(line, n, "hs")) read_scales(line, n);
+  else if (kind(line, n, "lg")) read_attribute(line, n, true, run.GROUP, run.GROUPi);
+  else if (kind(line, n, "ly")) read_attribute(line, n, true, run.LAYER, run.LAYERi);
+  else if (kind(line, n, "lt")) read_attribute(line, n, false, run.TYPE, run.TYPEi);
+  else if (kind(line, n, "lc")) read_attribute(line, n, false, run.COLOR, run.COLORi);
+  else if (kind(line, n, "pn")) read_attribute(line, n, true, run.TENS, run.TENSi);
+  else if (kind(line, n, "cn")) read_text_kind(line, n);
+}
+
+int JW_PATTERN(unsigned jd_xmax, unsigned jd_limit) {
+  static char piece[kPieceMax];
+  unsigned jd_x = 0;
+  while (jd_x != jd_limit) {
+    std::size_t n = tf_read_piece(run.fp, piece);
+    if (n == 0) break;
+    if (run.isTest == 3) {
+      std::printf("## ---- JW_PATTERN()  jwc_temp.txt processing --------\n");
+      std::printf("##  jd_x=%u/%u : jd_x/jd_xmax  jd_limit=%u\n", jd_x, jd_xmax, jd_limit);
+      std::printf("##  buf=(");
+      std::fwrite(piece, 1, n, stdout);
+      std::printf(")\n");
+    }
+    ReadRecord(piece, n);
+    bool copy = CopiesThrough(piece, n);
+    if (copy) tf_write(run.fpw, piece, n);
+    ++jd_x;
+
+    // The rest of a long line is part of the same record: copied with it
+    // when it is copied, and never read as a record of its own.
+    bool has_line_end = piece[n - 1] == '\n';
+    while (!tf_ends_line(piece, n) && jd_x != jd_limit && (n = tf_read_piece(run.fp, piece)) > 0) {
+      if (copy) tf_write(run.fpw, piece, n);
+      has_line_end = piece[n - 1] == '\n';
+      ++jd_x;
+    }
+    if (copy && !has_line_end) tf_write(run.fpw, "\n", 1);
+  }
+  return 0;
+}

@@ -1,0 +1,104 @@
+#include "exchange/records.h"
+
+#include <cmath>
+
+#include "app/state.h"
+
+// The host's messages are Shift_JIS (code page 932).
+// "ポイント間隔が短くて、面取りできません": the points lie too close to chamfer.
+#define SJIS_TOO_CLOSE                                                                  \
+  "\x83\x7C\x83\x43\x83\x93\x83\x67\x8A\xD4\x8A\x75\x82\xAA\x92\x5A\x82\xAD\x82\xC4" \
+  "\x81\x41\x96\xCA\x8E\xE6\x82\xE8\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1"
+// "要素数オーバー": too many elements.
+#define SJIS_TOO_MANY "\x97\x76\x91\x66\x90\x94\x83\x49\x81\x5B\x83\x6F\x81\x5B"
+
+void Sen(double x1, double y1, double x2, double y2) {
+  tf_printf(run.fpw, " %.12f %.12f %.12f %.12f \n", x1, y1, x2, y2);
+}
+
+void ChamferFailOut() {
+  tf_printf(run.fpw, "h# TOBARIKU " SJIS_TOO_CLOSE "------ \n"
+                     "he TOBARIKU " SJIS_TOO_CLOSE "------ \n");
+}
+
+void LineLimitOut(unsigned max) { tf_printf(run.fpw, "he  " SJIS_TOO_MANY "    MAX=%u\n", max); }
+
+void IniZokusei() {
+  // At most one of the text lines applies: a first "cn0" record sets both the
+  // size and MOJISi = 0, a first numbered one only MOJISi.
+  if (run.MOJIWi > 0.0)
+    tf_printf(run.fpw, "cn0 %.2f %.2f %.2f %d\n", run.MOJIWi, run.MOJIHi, run.MOJIDi, run.MOJICi);
+  if (run.MOJISi != 0 && run.MOJISi <= 10) tf_printf(run.fpw, "cn%d\n", run.MOJISi);
+  tf_printf(run.fpw, "lg%x\nly%x\nlt%d\nlc%d\n", static_cast<unsigned>(run.GROUPi),
+            static_cast<unsigned>(run.LAYERi), run.TYPEi, run.COLORi);
+  if (run.TENSi <= 9) tf_printf(run.fpw, "pn%d\n", run.TENSi);
+}
+
+double LengSen(double x1, double y1, double x2, double y2) {
+  double dx = x2 - x1;
+  double dy = y2 - y1;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+void Ten(double x, double y) { tf_printf(run.fpw, "pt %.12f %.12f \n", x, y); }
+
+void Lcout(int n) { tf_printf(run.fpw, "lc%d \n", n); }
+
+void Ltout(int n) { tf_printf(run.fpw, "lt%d \n", n); }
+
+void SRGBout(int red, int green, int blue) {
+  unsigned rgb = static_cast<unsigned>(red) * 65536u + static_cast<unsigned>(green) * 256u +
+                 static_cast<unsigned>(blue);
+  tf_printf(run.fpw, "lc10 #%06x\n", rgb);
+}
+
+void S16RGBout(int rgb) { tf_printf(run.fpw, "lc10 #%06x\n", static_cast<unsigned>(rgb)); }
+
+void SL2out(double a, double b, double c, double d) {
+  tf_printf(run.fpw, "sl %.12f %.12f %.12f %.12f\n", a, b, c, d);
+}
+
+void SL3out(double a, double b, double c, double d, double e, double f) {
+  tf_printf(run.fpw, "sl %.12f %.12f %.12f %.12f %.12f %.12f\n", a, b, c, d, e, f);
+}
+
+void SL4out(double a, double b, double c, double d, double e, double f, double g, double h) {
+  if (run.isTest == 1)
+    tf_printf(run.fpw, "sl %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f\n", a, b, c, d, e, f, g, h);
+  else
+    tf_printf(run.fpw, "sl %.12f %.12f %.12f %.12f %.12f %.12f %.12f %.12f\n", a, b, c, d, e, f, g, h);
+}
+
+void SCout(double a, double b, double c, double d, double e, double f, double g, double h) {
+  tf_printf(run.fpw, "sc %.10f %.10f %.10f %.10f %.10f %.10f %.10f %.2f\n", a, b, c, d, e, f, g, h);
+}
+
+void SEout(double a, double b, double c, double d, double e, double f, double g, double h) {
+  tf_printf(run.fpw, "se %.10f %.10f %.10f %.10f %.10f %.10f %.10f %.2f\n", a, b, c, d, e, f, g, h);
+}
+
+void SOout(double a, double b, double c, double d, double e, double f, double g, double h) {
+  tf_printf(run.fpw, "so %.10f %.10f %.10f %.10f %.10f %.10f %.10f %.2f\n", a, b, c, d, e, f, g, h);
+}
+
+void Cnout(int n) { tf_printf(run.fpw, "cn%d \n", n); }
+
+void MojiOutS(double x, double y, const char* text) {
+  tf_printf(run.fpw, "ch %.6f %.6f 3 0 \"%s\n", x, y, text);
+}
+
+void MojiOutSD(double x, double y, double value, const char* text) {
+  tf_printf(run.fpw, "ch %.6f %.6f 3 0 \"%s %.2f\n", x, y, text, value);
+}
+
+void MojiOutD1(double x, double y, int n) { tf_printf(run.fpw, "ch %.6f %.6f 3 0 \"%d\n", x, y, n); }
+
+void MojiOutD2(double x, double y, int first, int second) {
+  tf_printf(run.fpw, "ch %.6f %.6f 3 0 \"%d,%d\n", x, y, first, second);
+}
+
+void Kci(double x, double y, double r) { tf_printf(run.fpw, "ci %.12f %.12f %.12f \n", x, y, r); }
+
+void Kdci(double a, double b, double c, double d, double e, double f, double g) {
+  tf_printf(run.fpw, "ci %.12f %.12f %.12f %.12f %.12f %.12f %.12f \n", a, b, c, d, e, f, g);
+}
