@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+"""Runs one end-to-end case of chamfer as the host runs the program.
+
+    run_case.py --program PATH [--launcher CMD] [--platform linux|windows] CASE_DIR
+
+The case is a folder:
+
+    args        the program's arguments, one a line (none when absent)
+    in/         files put into a fresh directory before the run
+    expect/     every file the directory must hold afterwards, byte for byte
+    stdout      expected standard output (empty when absent)
+    stderr      expected standard error (empty when absent)
+    status      expected exit status as a process sees it (0 when absent)
+    case        directives, one a line:
+                  platform NAME    run only on that platform (linux, windows)
+                  mkdir NAME       make a directory in the fresh directory first
+                  symlink NAME TO  make a symbolic link first (linux only)
+                  numeric          compare the numbers in files within TOLERANCE
+
+Where the outcome differs by platform, a case says so explicitly: stdout,
+stderr, status and expect/ may each have a variant named NAME.linux or
+NAME.windows, used on that platform instead.
+
+A file named X.repeat in in/ or expect/ stands for file X: its lines are taken
+byte for byte, except that a line "@repeat N TEXT" stands for its TEXT (with
+the line's own line end) N times.
+
+Standard output and error of a Windows program arrive with CR LF line ends;
+on that platform they are compared with CR LF read as LF. Files are always
+compared byte for byte (or, in numeric cases, number by number).
+"""
+import argparse
+import difflib
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+
+# Relative tolerance for numbers in the files of cases marked "numeric": the
+# C runtimes' atan2, sin and cos differ in the last bit now and then, which can
+# move the 12th decimal of a chamfer coordinate. A real fault moves far more.
+TOLERANCE = 1e-11
+
+SKIPPED = 77
+NUMBER = re.compile(rb"-?\d+\.\d+")
+
+
+def expand_repeat(data):
+    out = []
+    for line in data.splitlines(keepends=True):
+        match = re.match(rb"@repeat (\d+) (.*)$", line, re.S)
+        out.append(match.group(2) * int(match.group(1)) if match else line)
+    return b"".join(out)
+
+
+def load_tree(folder):
+    files = {}
+    if not os.path.isdir(folder):
+        return files
+    for name in sorted(os.listdir(folder)):
+        with open(os.path.join(folder, name), "rb") as f:
+            data = f.read()
+        if name.endswith(".repeat"):
+            name, data = name[: -len(".repeat")], expand_repeat(data)
+        files[name] = data
+    return files
+
+
+def variant(case, name, platform):
+    specific = os.path.join(case, name + "." + platform)
+    return specific if os.path.exists(specific) else os.path.join(case, name)
+
+
+def read(path, default=b""):
+    if not os.path.exists(path):
+        return default
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def numbers_match(actual, expected):
+    """Same text between the numbers, and numbers within TOLERANCE."""
+    if NUMBER.split(actual) != NUMBER.split(expected):
+        return False
+    got, want = NUMBER.findall(actual), NUMBER.findall(expected)
+    if len(got) != len(want):
+        return False
+    for g, w in zip(got, want):
+        a, b = float(g), float(w)
+        if abs(a - b) > TOLERANCE * max(1.0, abs(b)):
+            return False
+    return True
+
+
+def show(label, actual, expected):
+    lines = difflib.unified_diff(
+        [repr(l) for l in expected.splitlines(keepends=True)],
+        [repr(l) for l in actual.splitlines(keepends=True)],
+        "expected " + label, "actual " + label, lineterm="", n=2)
+    out = list(lines)
+    print("\n".join(out[:60]) + ("\n..." if len(out) > 60 else ""))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--launcher", default="")
+    parser.add_argument("--platform", default="linux", choices=["linux", "windows"])
+    parser.add_argument("case")
+    opts = parser.parse_args()
+    case, platform = opts.case, opts.platform
+
+    directives = [l.split() for l in read(os.path.join(case, "case")).decode().splitlines() if l.strip()]
+    platforms = [d[1] for d in directives if d[0] == "platform"]
+    if platforms and platform not in platforms:
+        print("skipped: only on " + ", ".join(platforms))
+        return SKIPPED
+    numeric = any(d[0] == "numeric" for d in directives)
+
+    args = read(os.path.join(case, "args")).decode("utf-8").splitlines()
+    work = tempfile.mkdtemp(prefix="chamfer-e2e-")
+    dirs = set()
+    for name, data in load_tree(os.path.join(case, "in")).items():
+        with open(os.path.join(work, name), "wb") as f:
+            f.write(data)
+    for d in directives:
+        if d[0] == "mkdir":
+            os.mkdir(os.path.join(work, d[1]))
+            dirs.add(d[1])
+        elif d[0] == "symlink":
+            os.symlink(d[2], os.path.join(work, d[1]))
+
+    command = shlex.split(opts.launcher) + [os.path.abspath(opts.program)] + args
+    proc = subprocess.run(command, cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
+
+    failures = []
+    status = int(read(variant(case, "status", platform), b"0").strip() or b"0")
+    if proc.returncode != status:
+        failures.append("exit status %d, expected %d" % (proc.returncode, status))
+    for stream, got in (("stdout", proc.stdout), ("stderr", proc.stderr)):
+        if platform == "windows":
+            got = got.replace(b"\r\n", b"\n")
+        want = read(variant(case, stream, platform))
+        if got != want:
+            failures.append(stream + " differs")
+            show(stream, got, want)
+
+    expected = load_tree(variant(case, "expect", platform))
+    actual = {}
+    for name in sorted(os.listdir(work)):
+        path = os.path.join(work, name)
+        if os.path.islink(path) or name in dirs:
+            continue
+        if os.path.isdir(path):
+            failures.append("unexpected directory " + name)
+            continue
+        actual[name] = read(path)
+    for name in dirs:
+        if not os.path.isdir(os.path.join(work, name)):
+            failures.append("directory %s is gone" % name)
+    for name in sorted(set(actual) | set(expected)):
+        if name not in expected:
+            failures.append("unexpected file " + name)
+            show(name, actual[name], b"")
+        elif name not in actual:
+            failures.append("missing file " + name)
+        elif actual[name] != expected[name] and not (numeric and numbers_match(actual[name], expected[name])):
+            failures.append("file %s differs" % name)
+            show(name, actual[name], expected[name])
+
+    if failures:
+        print("FAILED %s\n  %s\n  left in %s" % (os.path.basename(case), "\n  ".join(failures), work))
+        return 1
+    shutil.rmtree(work)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
