@@ -41,3 +41,9 @@ foreach(case_dir IN LISTS E2E_CASES)
     set_tests_properties(e2e.${case} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
   endif()
 endforeach()
+
+if(WIN32)
+  add_test(NAME chamfer_exe_is_self_contained
+    COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:chamfer>
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/CheckImports.cmake)
+endif()

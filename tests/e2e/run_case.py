@@ -133,7 +133,10 @@ def main():
         elif d[0] == "symlink":
             os.symlink(d[2], os.path.join(work, d[1]))
 
-    command = shlex.split(opts.launcher) + [os.path.abspath(opts.program)] + args
+    launcher = shlex.split(opts.launcher)
+    if launcher and os.path.exists(launcher[0]):
+        launcher[0] = os.path.abspath(launcher[0])  # the run starts elsewhere
+    command = launcher + [os.path.abspath(opts.program)] + args
     proc = subprocess.run(command, cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
 
     failures = []
