@@ -30,6 +30,15 @@ if(CMAKE_CROSSCOMPILING)
 else()
   set(E2E_PLATFORM linux)
 endif()
+# Cases of failures that a directory cannot be made to produce run with a
+# library that makes one chosen call fail (Linux only).
+set(E2E_FAULT "")
+if(NOT CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  add_library(chamfer_fault MODULE tests/e2e/fault.cpp)
+  target_link_libraries(chamfer_fault PRIVATE ${CMAKE_DL_LIBS})
+  set(E2E_FAULT --fault-library $<TARGET_FILE:chamfer_fault>)
+endif()
+
 file(GLOB E2E_CASES LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/cases/*)
 foreach(case_dir IN LISTS E2E_CASES)
   if(IS_DIRECTORY ${case_dir})
@@ -37,7 +46,7 @@ foreach(case_dir IN LISTS E2E_CASES)
     add_test(NAME e2e.${case}
       COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/run_case.py
         --program $<TARGET_FILE:chamfer> --platform ${E2E_PLATFORM}
-        --launcher "${CMAKE_CROSSCOMPILING_EMULATOR}" ${case_dir})
+        --launcher "${CMAKE_CROSSCOMPILING_EMULATOR}" ${E2E_FAULT} ${case_dir})
     set_tests_properties(e2e.${case} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
   endif()
 endforeach()

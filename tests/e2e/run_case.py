@@ -16,6 +16,9 @@ The case is a folder:
                   mkdir NAME       make a directory in the fresh directory first
                   symlink NAME TO  make a symbolic link first (linux only)
                   numeric          compare the numbers in files within TOLERANCE
+                  fault CALL:NAME:N  make the Nth call of CALL (fopen, rename)
+                                   on file NAME fail (needs --fault-library;
+                                   skipped where there is none)
 
 Where the outcome differs by platform, a case says so explicitly: stdout,
 stderr, status and expect/ may each have a variant named NAME.linux or
@@ -109,6 +112,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--launcher", default="")
     parser.add_argument("--platform", default="linux", choices=["linux", "windows"])
+    parser.add_argument("--fault-library", default="")
     parser.add_argument("case")
     opts = parser.parse_args()
     case, platform = opts.case, opts.platform
@@ -119,6 +123,17 @@ def main():
         print("skipped: only on " + ", ".join(platforms))
         return SKIPPED
     numeric = any(d[0] == "numeric" for d in directives)
+    env = dict(os.environ)
+    faults = [d[1] for d in directives if d[0] == "fault"]
+    if faults:
+        if not opts.fault_library:
+            print("skipped: no fault library on this platform")
+            return SKIPPED
+        env["LD_PRELOAD"] = os.path.abspath(opts.fault_library)
+        env["CHAMFER_FAULT"] = faults[0]
+        # A sanitizer runtime wants to come first; the fault library only
+        # wraps two calls and passes them on.
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
 
     args = read(os.path.join(case, "args")).decode("utf-8").splitlines()
     work = tempfile.mkdtemp(prefix="chamfer-e2e-")
@@ -137,7 +152,7 @@ def main():
     if launcher and os.path.exists(launcher[0]):
         launcher[0] = os.path.abspath(launcher[0])  # the run starts elsewhere
     command = launcher + [os.path.abspath(opts.program)] + args
-    proc = subprocess.run(command, cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
+    proc = subprocess.run(command, cwd=work, env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
 
     failures = []
     status = int(read(variant(case, "status", platform), b"0").strip() or b"0")
