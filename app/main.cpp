@@ -38,8 +38,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!tf_open_read(run.fp, kExchange)) {
+    std::fprintf(stderr, "Cannot open file: %s \n", kExchange);
     CloseWorkFile();
-    Fail(1, "Cannot open file: %s \n", kExchange);
+    return 1;
   }
 
   JW_PATTERN(jd_xmax, kLineLimit);

@@ -101,12 +101,12 @@ void read_attribute(const char* line, std::size_t n, bool hex, int& current, int
   first_value(initial, current);
 }
 
-}  // namespace
-
+// True for the lines that are copied into the result unchanged.
 bool CopiesThrough(const char* line, std::size_t n) {
   return at(line, n, 0) == '#' || kind(line, n, "bz");
 }
 
+// Handles one record, given its first piece of n characters.
 void ReadRecord(const char* line, std::size_t n) {
   if (at(line, n, 0) == ' ') read_line_record(line, n);
   else if (kind(line, n, "hq")) run.stepcnt = 1;
@@ -120,6 +120,8 @@ void ReadRecord(const char* line, std::size_t n) {
   else if (kind(line, n, "pn")) read_attribute(line, n, true, run.TENS, run.TENSi);
   else if (kind(line, n, "cn")) read_text_kind(line, n);
 }
+
+}  // namespace
 
 int JW_PATTERN(unsigned jd_xmax, unsigned jd_limit) {
   static char piece[kPieceMax];

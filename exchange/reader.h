@@ -2,7 +2,6 @@
 // exchange file into the run state.
 #pragma once
 
-#include <cstddef>
 
 // Reads run.fp from its first line to its last, or up to `jd_limit` lines
 // (pieces of at most kPieceMax characters count as lines), and fills the run
@@ -10,10 +9,3 @@
 // ending with a line end. `jd_xmax`, the line count of the staging copy, is
 // shown only in the test level 3 trace. Returns 0.
 int JW_PATTERN(unsigned jd_xmax, unsigned jd_limit);
-
-// Handles one record: `line` holds its first piece, `n` characters long.
-// Writes nothing; the caller copies lines through (see CopiesThrough).
-void ReadRecord(const char* line, std::size_t n);
-
-// True for the lines that are copied into the result unchanged.
-bool CopiesThrough(const char* line, std::size_t n);

@@ -17,12 +17,18 @@ struct IntCase {
   int consumed;  // characters read when ok
 };
 
-int Read(bool (*scan)(Scan&, int&), const IntCase& c, int& value) {
-  Scan s{c.text, c.text + std::strlen(c.text)};
-  value = 77;
-  bool ok = scan(s, value);
-  EXPECT_EQ(ok, c.ok) << c.text;
-  return static_cast<int>(s.p - c.text);
+// Runs `scan` over every case: its result, the value it leaves and how far it reads.
+template <std::size_t N>
+void CheckIntegers(bool (*scan)(Scan&, int&), const IntCase (&cases)[N]) {
+  for (const IntCase& c : cases) {
+    Scan s{c.text, c.text + std::strlen(c.text)};
+    int value = 77;
+    EXPECT_EQ(scan(s, value), c.ok) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(s.p - c.text, c.consumed) << c.text;
+    }
+  }
 }
 
 TEST(Scan, Decimal) {
@@ -35,14 +41,7 @@ TEST(Scan, Decimal) {
       {"2147483648", true, INT_MAX, 10}, {"4294967297", true, INT_MAX, 10},
       {"-99999999999999999999", true, INT_MIN, 21}, {"12-", true, 12, 2},
   };
-  for (const IntCase& c : cases) {
-    int value;
-    int consumed = Read(scan_dec, c, value);
-    EXPECT_EQ(value, c.value) << c.text;
-    if (c.ok) {
-      EXPECT_EQ(consumed, c.consumed) << c.text;
-    }
-  }
+  CheckIntegers(scan_dec, cases);
 }
 
 TEST(Scan, Hexadecimal) {
@@ -54,14 +53,7 @@ TEST(Scan, Hexadecimal) {
       // More saturate at ffffffff: 100000001 would wrap to 1.
       {"100000001", true, -1, 9},  {"123456789abcdef", true, -1, 15},
   };
-  for (const IntCase& c : cases) {
-    int value;
-    int consumed = Read(scan_hex, c, value);
-    EXPECT_EQ(value, c.value) << c.text;
-    if (c.ok) {
-      EXPECT_EQ(consumed, c.consumed) << c.text;
-    }
-  }
+  CheckIntegers(scan_hex, cases);
 }
 
 TEST(Scan, Real) {
