@@ -2,7 +2,6 @@
 // exchange file into the run state.
 #pragma once
 
-
 // Reads run.fp from its first line to its last, or up to `jd_limit` lines
 // (pieces of at most kPieceMax characters count as lines), and fills the run
 // state. Comment ("#") and "bz" lines are copied whole into run.fpw, each
