@@ -1,6 +1,7 @@
 #include "exchange/scan.h"
 
 #include <charconv>
+#include <cmath>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -111,7 +112,8 @@ bool scan_real(Scan& s, double& out) {
   if (r.ec == std::errc::invalid_argument) return false;
   if (r.ec == std::errc::result_out_of_range)
     value = too_large(q, r.ptr, hex) ? std::numeric_limits<double>::infinity() : 0.0;
-  out = negative ? -value : value;
+  // A NaN keeps no sign: the runtimes print a negative one differently.
+  out = std::isnan(value) ? std::numeric_limits<double>::quiet_NaN() : negative ? -value : value;
   s.p = r.ptr;
   return true;
 }

@@ -93,11 +93,15 @@ TEST(Scan, Real) {
       EXPECT_EQ(s.p - c.text, c.consumed) << c.text;
     }
   }
-  Scan nan{"nan 1", nullptr};
-  nan.end = nan.p + 5;
-  double value = 0;
-  EXPECT_TRUE(scan_real(nan, value));
-  EXPECT_TRUE(std::isnan(value));
+  // NaN, with its sign dropped: "-nan" would print differently on Windows.
+  for (const char* text : {"nan 1", "-nan 1", "-NAN(123) 1"}) {
+    Scan s{text, text + std::strlen(text)};
+    double value = 0;
+    EXPECT_TRUE(scan_real(s, value)) << text;
+    EXPECT_TRUE(std::isnan(value)) << text;
+    EXPECT_FALSE(std::signbit(value)) << text;
+    EXPECT_EQ(*s.p, ' ') << text;
+  }
 }
 
 // A NUL inside a record ends a number like any other byte that cannot
