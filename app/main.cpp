@@ -51,11 +51,11 @@ int main(int argc, char** argv) {
     std::printf("# ------------------ main() Pattern1 end file closing ------------------ \n");
     std::printf("# jd_xmax= %d stepcnt= %d Error(%d)\n", static_cast<int>(jd_xmax), run.stepcnt, status);
   }
-  if (run.isTest == 2) {
-    tf_printf(run.fpw, "# ------------------ main() Pattern1 end file closing ------------------ \n");
-    tf_printf(run.fpw, "#    jd_xmax= %d stepcnt= %d KYlengTotal= %.8f\n", static_cast<int>(jd_xmax),
-              run.stepcnt, run.KYlengTotal);
-  }
+  if (run.isTest == 2)
+    tf_printf(run.fpw,
+              "# ------------------ main() Pattern1 end file closing ------------------ \n"
+              "#    jd_xmax= %d stepcnt= %d KYlengTotal= %.8f\n",
+              static_cast<int>(jd_xmax), run.stepcnt, run.KYlengTotal);
   IniZokusei();
 
   tf_close(run.fp);
