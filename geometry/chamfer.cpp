@@ -58,7 +58,7 @@ int TOBARIKU() {
   const double Men = run.Men;
 
   int n = run.iPOINTcnt;
-  if (n == 0) return 1;
+  if (n == 0) return 1;  // no point, nothing to draw
 
   // Closing: the last point moves onto the first, and the second is repeated
   // after it, so that the first point becomes an ordinary corner.
