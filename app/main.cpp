@@ -22,7 +22,6 @@ void CloseWorkFile() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  InitRunState();
   for (int k = 1; k < argc; ++k)
     if (argv[k][0] == '-' || argv[k][0] == '/') opt(argv[k]);
   if (run.isTest == 2) std::printf("\n\n#### debug #### Cmd-Option read\n");

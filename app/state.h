@@ -67,7 +67,10 @@ struct RunState {
   TextFile fpw;  // the work file "JWC_TEMP.$$$", from staging to the end
 };
 
+// The run state of this run: it holds the initial values above when the
+// program starts.
 extern RunState run;
 
-// Gives every variable of the run state its initial value.
+// Gives every variable of the run state its initial value again, for another
+// run in the same process.
 void InitRunState();

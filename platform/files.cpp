@@ -11,5 +11,3 @@ bool pf_rename(const char* from, const char* to) {
 #else
 bool pf_rename(const char* from, const char* to) { return std::rename(from, to) == 0; }
 #endif
-
-bool pf_remove(const char* name) { return std::remove(name) == 0; }

@@ -4,6 +4,3 @@
 // Gives file `from` the name `to`, replacing a file of that name as POSIX
 // rename does (the Windows runtime's rename refuses to). Returns false on failure.
 bool pf_rename(const char* from, const char* to);
-
-// Deletes file `name`. Returns false on failure.
-bool pf_remove(const char* name);
