@@ -37,14 +37,27 @@ TEST_F(Records, Messages) {
                              "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5B\x83\x6F\x81\x5B    MAX=50000\r\n");
 }
 
-struct Initial {
+struct WriteCase {
   const char* name;
-  std::function<void()> set;
-  const char* lines;
+  std::function<void()> write;  // what the case sets up and writes
+  const char* out;              // the bytes it must leave in the work file
 };
 
+// Runs each case on a fresh run state and work file, then `finish` if given.
+template <std::size_t N>
+void CheckWrites(const WriteCase (&cases)[N], void (*finish)() = nullptr) {
+  for (const WriteCase& c : cases) {
+    InitRunState();
+    BeginOutput();
+    c.write();
+    if (finish != nullptr) finish();
+    EXPECT_EQ(EndOutput(), c.out) << c.name;
+  }
+}
+
 TEST_F(Records, InitialAttributes) {
-  const Initial cases[] = {
+  // Each case sets the initial attributes; IniZokusei then writes them.
+  const WriteCase cases[] = {
       {"nothing seen: the marks", [] {}, "lg14\r\nly14\r\nlt20\r\nlc20\r\n"},
       {"numbered text kind",
        [] {
@@ -63,24 +76,12 @@ TEST_F(Records, InitialAttributes) {
       {"pn 9 is", [] { run.TENSi = 9; }, "lg14\r\nly14\r\nlt20\r\nlc20\r\npn9\r\n"},
       {"pattern ffffffff", [] { run.GROUPi = -1; }, "lgffffffff\r\nly14\r\nlt20\r\nlc20\r\n"},
   };
-  for (const Initial& c : cases) {
-    InitRunState();
-    BeginOutput();
-    c.set();
-    IniZokusei();
-    EXPECT_EQ(EndOutput(), c.lines) << c.name;
-  }
+  CheckWrites(cases, IniZokusei);
 }
-
-struct Writer {
-  const char* name;
-  std::function<void()> write;
-  const char* record;
-};
 
 // The writers the program keeps for the other record kinds of the exchange file.
 TEST_F(Records, OtherWriters) {
-  const Writer cases[] = {
+  const WriteCase cases[] = {
       {"Ten", [] { Ten(1.5, -2); }, "pt 1.500000000000 -2.000000000000 \r\n"},
       {"Lcout", [] { Lcout(3); }, "lc3 \r\n"},
       {"Ltout", [] { Ltout(-2); }, "lt-2 \r\n"},
@@ -115,12 +116,7 @@ TEST_F(Records, OtherWriters) {
        "ci 1.000000000000 2.000000000000 3.000000000000 4.000000000000 5.000000000000 6.000000000000 "
        "7.000000000000 \r\n"},
   };
-  for (const Writer& c : cases) {
-    InitRunState();
-    BeginOutput();
-    c.write();
-    EXPECT_EQ(EndOutput(), c.record) << c.name;
-  }
+  CheckWrites(cases);
 }
 
 TEST_F(Records, LengSen) {
