@@ -15,8 +15,8 @@
 
 namespace {
 
-void CloseWorkFile() {
-  if (!tf_close(run.fpw)) Fail(1, "Cannot write file: %s \n", kWorkFile);
+void close_work_file() {
+  if (!tf_close(run.fpw)) fail(1, "Cannot write file: %s \n", kWorkFile);
 }
 
 }  // namespace
@@ -26,19 +26,19 @@ int main(int argc, char** argv) {
     if (argv[k][0] == '-' || argv[k][0] == '/') opt(argv[k]);
   if (run.isTest == 2) std::printf("\n\n#### debug #### Cmd-Option read\n");
 
-  StageIn();
+  stage_in();
   unsigned jd_xmax = Tcopy(kExchange, kWorkFile);
   if (run.isTest == 2) std::printf("#  copyed to JWC_TEMP.$$$ \n");
 
-  if (!tf_open_write(run.fpw, kWorkFile)) Fail(1, "Cannot open file: %s \n", kWorkFile);
+  if (!tf_open_write(run.fpw, kWorkFile)) fail(1, "Cannot open file: %s \n", kWorkFile);
   if (jd_xmax > kLineLimit) {
     LineLimitOut(kLineLimit);
-    CloseWorkFile();
+    close_work_file();
     return 1;
   }
   if (!tf_open_read(run.fp, kExchange)) {
     std::fprintf(stderr, "Cannot open file: %s \n", kExchange);
-    CloseWorkFile();
+    close_work_file();
     return 1;
   }
 
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   IniZokusei();
 
   tf_close(run.fp);
-  CloseWorkFile();
-  if (run.isTest == 0) PutBack();
+  close_work_file();
+  if (run.isTest == 0) put_back();
   return 0;
 }

@@ -55,7 +55,7 @@ TEST(Options, SetTheSettings) {
   for (const Case& c : kCases) {
     std::string args;
     for (const char* a : c.args) args += std::string(a) + " ";
-    InitRunState();
+    init_run_state();
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     for (const char* a : c.args) opt(a);
@@ -70,8 +70,8 @@ TEST(Options, SetTheSettings) {
 }
 
 
-std::string Traced(std::vector<const char*> args) {
-  InitRunState();
+std::string traced(std::vector<const char*> args) {
+  init_run_state();
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   for (const char* a : args) opt(a);
@@ -84,11 +84,11 @@ std::string Traced(std::vector<const char*> args) {
 TEST(Options, TraceFromLevelThreeOn) {
   const std::string trace0 = "# --- command line option ---------------\n# --- wSCLR=(0)\n";
   const std::string trace7 = "# --- command line option ---------------\n# --- wSCLR=(7)\n";
-  EXPECT_EQ(Traced({"/t3", "/c4"}), trace0 + trace0);
-  EXPECT_EQ(Traced({"/c4", "/t4", "/a", "/x"}), trace0 + trace7 + trace7);
-  EXPECT_EQ(Traced({"/t2", "/c4"}), "");
-  EXPECT_EQ(Traced({"/t3", "/t"}), trace0);
-  EXPECT_EQ(Traced({"/t5", "/t1", "/c4"}), trace0);
+  EXPECT_EQ(traced({"/t3", "/c4"}), trace0 + trace0);
+  EXPECT_EQ(traced({"/c4", "/t4", "/a", "/x"}), trace0 + trace7 + trace7);
+  EXPECT_EQ(traced({"/t2", "/c4"}), "");
+  EXPECT_EQ(traced({"/t3", "/t"}), trace0);
+  EXPECT_EQ(traced({"/t5", "/t1", "/c4"}), trace0);
 }
 
 }  // namespace

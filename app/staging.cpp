@@ -6,12 +6,12 @@
 #include "platform/files.h"
 #include "platform/textfile.h"
 
-void Fail(int status, const char* format, const char* name) {
+void fail(int status, const char* format, const char* name) {
   std::fprintf(stderr, format, name);
   std::exit(status);
 }
 
-void StageIn() {
+void stage_in() {
   // The results of the last two renames are not needed: the exchange file
   // is then looked for under its working name anyway.
   if (!pf_rename(kHostName, "JWC_x2x2.$$")) return;
@@ -23,8 +23,8 @@ unsigned Tcopy(const char* from, const char* to) {
   static TextFile in;
   static TextFile out;
   static char piece[kPieceMax];
-  if (!tf_open_read(in, from)) Fail(-1, "Cannot open file: %s \n", from);
-  if (!tf_open_write(out, to)) Fail(-1, "Cannot open file: %s \n", to);
+  if (!tf_open_read(in, from)) fail(-1, "Cannot open file: %s \n", from);
+  if (!tf_open_write(out, to)) fail(-1, "Cannot open file: %s \n", to);
   unsigned count = 0;
   while (count <= kLineLimit) {
     std::size_t n = tf_read_piece(in, piece);
@@ -32,11 +32,11 @@ unsigned Tcopy(const char* from, const char* to) {
     ++count;
     tf_write(out, piece, n);
   }
-  if (!tf_close(out)) Fail(-1, "Cannot write file: %s \n", to);
+  if (!tf_close(out)) fail(-1, "Cannot write file: %s \n", to);
   tf_close(in);
   return count;
 }
 
-void PutBack() {
-  if (!pf_rename(kWorkFile, kExchange)) Fail(-1, "Cannot open file: %s \n", kExchange);
+void put_back() {
+  if (!pf_rename(kWorkFile, kExchange)) fail(-1, "Cannot open file: %s \n", kExchange);
 }

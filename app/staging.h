@@ -12,11 +12,11 @@ inline constexpr unsigned kLineLimit = 50000;
 
 // Ends the run: writes `format` with `name` to standard error and exits with
 // `status`.
-[[noreturn]] void Fail(int status, const char* format, const char* name);
+[[noreturn]] void fail(int status, const char* format, const char* name);
 
 // Renames the host's "jwc_temp.txt" to "JWC_TEMP.TXT" by way of two
 // intermediate names. When the first rename fails nothing changes its name.
-void StageIn();
+void stage_in();
 
 // Copies text file `from` to `to`, line by line, and returns the number of
 // lines copied: at most kLineLimit + 1, enough to tell that `from` is too long.
@@ -26,4 +26,4 @@ unsigned Tcopy(const char* from, const char* to);
 // Replaces the exchange file with the finished work file in one step, so
 // that "JWC_TEMP.TXT" always holds either the whole input or the whole
 // result. Ends the run with status -1 when it cannot.
-void PutBack();
+void put_back();

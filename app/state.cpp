@@ -2,4 +2,4 @@
 
 RunState run;
 
-void InitRunState() { run = RunState{}; }
+void init_run_state() { run = RunState{}; }

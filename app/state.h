@@ -73,4 +73,4 @@ extern RunState run;
 
 // Gives every variable of the run state its initial value again, for another
 // run in the same process.
-void InitRunState();
+void init_run_state();

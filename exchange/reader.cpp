@@ -102,12 +102,12 @@ void read_attribute(const char* line, std::size_t n, bool hex, int& current, int
 }
 
 // True for the lines that are copied into the result unchanged.
-bool CopiesThrough(const char* line, std::size_t n) {
+bool copies_through(const char* line, std::size_t n) {
   return at(line, n, 0) == '#' || kind(line, n, "bz");
 }
 
 // Handles one record, given its first piece of n characters.
-void ReadRecord(const char* line, std::size_t n) {
+void read_record(const char* line, std::size_t n) {
   if (at(line, n, 0) == ' ') read_line_record(line, n);
   else if (kind(line, n, "hq")) run.stepcnt = 1;
   else if (kind(line, n, "hh")) { if (at(line, n, 3) == '1') run.stepcnt = 2; }
@@ -136,8 +136,8 @@ int JW_PATTERN(unsigned jd_xmax, unsigned jd_limit) {
       std::fwrite(piece, 1, n, stdout);
       std::printf(")\n");
     }
-    ReadRecord(piece, n);
-    bool copy = CopiesThrough(piece, n);
+    read_record(piece, n);
+    bool copy = copies_through(piece, n);
     if (copy) tf_write(run.fpw, piece, n);
     ++jd_x;
 

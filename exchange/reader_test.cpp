@@ -13,11 +13,11 @@ using namespace std::string_literals;
 
 class Reader : public testing::Test {
  protected:
-  void SetUp() override { InitRunState(); }
+  void SetUp() override { init_run_state(); }
 };
 
 TEST_F(Reader, PointForms) {
-  ReadExchange(
+  read_exchange(
       "hp1 10 20\r\n"       // number, blank
       "hp2+ 30 40\r\n"      // number, '+'
       "hp3/ 50 60\r\n"      // number, '/'
@@ -45,19 +45,19 @@ TEST_F(Reader, PointForms) {
 // A number that cannot be read leaves iPOINT as it was, and the point goes
 // to that number.
 TEST_F(Reader, UnreadablePointNumberKeepsTheLastOne) {
-  ReadExchange("hp3 1 1\r\nhpx 8 9\r\n");
+  read_exchange("hp3 1 1\r\nhpx 8 9\r\n");
   EXPECT_EQ(run.iPOINTcnt, 2);
   EXPECT_EQ(run.iPOINT, 3);
   EXPECT_EQ(run.PX[3], 8);
   EXPECT_EQ(run.PY[3], 9);
-  ReadExchange("hp25- 1 2\r\n");
+  read_exchange("hp25- 1 2\r\n");
   EXPECT_EQ(run.iPOINT, 25);
 }
 
 TEST_F(Reader, PointTraceAtLevelThree) {
   run.isTest = 3;
   testing::internal::CaptureStdout();
-  ReadExchange("hp1 10 20\r\nhp3+ 5 6\r\nhp4/ 1.005 2\r\nhp5- -1 -2\r\nhp12- 1 1\r\nhp25- 1 2\r\n");
+  read_exchange("hp1 10 20\r\nhp3+ 5 6\r\nhp4/ 1.005 2\r\nhp5- -1 -2\r\nhp12- 1 1\r\nhp25- 1 2\r\n");
   std::string out = testing::internal::GetCapturedStdout();
   std::string points;
   for (std::size_t at = 0; (at = out.find("##  hp", at)) != std::string::npos; at = out.find('\n', at))
@@ -72,7 +72,7 @@ TEST_F(Reader, PointTraceAtLevelThree) {
 TEST_F(Reader, LineTraceAtLevelThree) {
   run.isTest = 3;
   testing::internal::CaptureStdout();
-  ReadExchange("lg1\r\n" + std::string(300, 'x') + "\r\nend");
+  read_exchange("lg1\r\n" + std::string(300, 'x') + "\r\nend");
   std::string out = testing::internal::GetCapturedStdout();
   const std::string head = "## ---- JW_PATTERN()  jwc_temp.txt processing --------\n";
   EXPECT_EQ(out, head + "##  jd_x=0/0 : jd_x/jd_xmax  jd_limit=50000\n##  buf=(lg1\n)\n" +  //
@@ -82,7 +82,7 @@ TEST_F(Reader, LineTraceAtLevelThree) {
 }
 
 TEST_F(Reader, ScalesAndAttributes) {
-  ReadExchange(
+  read_exchange(
       "hs 2 0.5 50\r\n"
       "lga\r\nlg3\r\n"
       "ly1A\r\n"
@@ -107,7 +107,7 @@ TEST_F(Reader, ScalesAndAttributes) {
 }
 
 TEST_F(Reader, NoAttributeRecordsKeepTheMarks) {
-  ReadExchange("hp1 1 1\r\n");
+  read_exchange("hp1 1 1\r\n");
   EXPECT_EQ(run.GROUP, 0);
   EXPECT_EQ(run.GROUPi, kNotSeen);
   EXPECT_EQ(run.COLORi, kNotSeen);
@@ -115,7 +115,7 @@ TEST_F(Reader, NoAttributeRecordsKeepTheMarks) {
 }
 
 TEST_F(Reader, TextKindFirstSizeRecord) {
-  ReadExchange("cn0 3.5 3.5 0.5 2\r\ncn4\r\ncn0 1 1 1 1\r\n");
+  read_exchange("cn0 3.5 3.5 0.5 2\r\ncn4\r\ncn0 1 1 1 1\r\n");
   EXPECT_EQ(run.MOJIS, 0);
   EXPECT_EQ(run.MOJISi, 0);
   EXPECT_EQ(run.MOJIWi, 3.5);
@@ -126,7 +126,7 @@ TEST_F(Reader, TextKindFirstSizeRecord) {
 }
 
 TEST_F(Reader, TextKindFirstNumberedRecord) {
-  ReadExchange("cn\"abc\r\ncn4\r\ncn0 1 2 3 4\r\ncn7\r\n");
+  read_exchange("cn\"abc\r\ncn4\r\ncn0 1 2 3 4\r\ncn7\r\n");
   EXPECT_EQ(run.MOJIS, 7);
   EXPECT_EQ(run.MOJISi, 4);
   EXPECT_EQ(run.MOJIWi, -20.0);
@@ -136,22 +136,22 @@ TEST_F(Reader, TextKindFirstNumberedRecord) {
 }
 
 TEST_F(Reader, Progress) {
-  ReadExchange("hq\r\n");
+  read_exchange("hq\r\n");
   EXPECT_EQ(run.stepcnt, 1);
-  ReadExchange("hh1\r\n");  // the '1' must stand at position 3
+  read_exchange("hh1\r\n");  // the '1' must stand at position 3
   EXPECT_EQ(run.stepcnt, 1);
-  ReadExchange("hh 1\r\n");
+  read_exchange("hh 1\r\n");
   EXPECT_EQ(run.stepcnt, 2);
-  InitRunState();
-  ReadExchange(" 1 1 1 1\r\n");  // no length
+  init_run_state();
+  read_exchange(" 1 1 1 1\r\n");  // no length
   EXPECT_EQ(run.stepcnt, 0);
-  ReadExchange(" 0 0 1 1\r\nhq\r\n \r\n");  // a bare blank keeps the last values
+  read_exchange(" 0 0 1 1\r\nhq\r\n \r\n");  // a bare blank keeps the last values
   EXPECT_EQ(run.stepcnt, 3);
   EXPECT_EQ(run.ILINEx2, 1);
 }
 
 TEST_F(Reader, CopiesCommentAndBzLinesInOrder) {
-  EXPECT_EQ(ReadExchange("# one\r\nhp1 1 1\r\nbz 2\r\nb\r\n#\r\nlg1\r\n"), "# one\r\nbz 2\r\n#\r\n");
+  EXPECT_EQ(read_exchange("# one\r\nhp1 1 1\r\nbz 2\r\nb\r\n#\r\nlg1\r\n"), "# one\r\nbz 2\r\n#\r\n");
 }
 
 // A long line is one record: its first piece decides its kind, and it is
@@ -160,39 +160,39 @@ TEST_F(Reader, LongLineIsOneRecord) {
   std::string comment = "#" + std::string(300, 'c') + "#";
   std::string point = "hp1 1 2" + std::string(247, ' ') + "hp2 5 5";  // second piece looks like a point
   std::string skipped = "xx" + std::string(252, ' ') + "# not a comment";
-  EXPECT_EQ(ReadExchange(comment + "\r\n" + point + "\r\n" + skipped + "\r\n"), comment + "\r\n");
+  EXPECT_EQ(read_exchange(comment + "\r\n" + point + "\r\n" + skipped + "\r\n"), comment + "\r\n");
   EXPECT_EQ(run.iPOINTcnt, 1);
   EXPECT_EQ(run.PX[1], 1);
   EXPECT_EQ(run.PX[2], 0);
   // exactly 254 characters: the line end arrives as a piece of its own
   std::string full = "bz" + std::string(252, 'z');
-  EXPECT_EQ(ReadExchange(full + "\r\nbz\r\n"), full + "\r\nbz\r\n");
+  EXPECT_EQ(read_exchange(full + "\r\nbz\r\n"), full + "\r\nbz\r\n");
 }
 
 // A copied line always ends with a line end, also the last line of a file
 // that has none, long or short.
 TEST_F(Reader, CopiedLastLineGetsALineEnd) {
-  EXPECT_EQ(ReadExchange("# last"), "# last\r\n");
+  EXPECT_EQ(read_exchange("# last"), "# last\r\n");
   std::string full = "#" + std::string(253, 'z');
-  EXPECT_EQ(ReadExchange(full), full + "\r\n");
+  EXPECT_EQ(read_exchange(full), full + "\r\n");
   std::string longer = "#" + std::string(400, 'z');
-  EXPECT_EQ(ReadExchange(longer), longer + "\r\n");
+  EXPECT_EQ(read_exchange(longer), longer + "\r\n");
 }
 
 TEST_F(Reader, CopiesEveryByte) {
   std::string line = "#\0a\rb\x1a\x83\x7C\xff"s;
-  EXPECT_EQ(ReadExchange(line + "\r\nbz\0\r\n"s), line + "\r\nbz\0\r\n"s);
+  EXPECT_EQ(read_exchange(line + "\r\nbz\0\r\n"s), line + "\r\nbz\0\r\n"s);
 }
 
 // Reading stops after jd_limit lines, pieces counted.
 TEST_F(Reader, StopsAtTheLimit) {
-  std::string in = ScratchPath("in");
-  WriteBytes(in, "#1\r\n#" + std::string(300, '2') + "\r\n#3\r\n#4\r\n");
-  BeginOutput();
+  std::string in = scratch_path("in");
+  write_bytes(in, "#1\r\n#" + std::string(300, '2') + "\r\n#3\r\n#4\r\n");
+  begin_output();
   ASSERT_TRUE(tf_open_read(run.fp, in.c_str()));
   JW_PATTERN(5, 3);
   tf_close(run.fp);
-  EXPECT_EQ(EndOutput(), "#1\r\n#" + std::string(300, '2') + "\r\n");
+  EXPECT_EQ(end_output(), "#1\r\n#" + std::string(300, '2') + "\r\n");
 }
 
 }  // namespace

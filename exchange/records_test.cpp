@@ -12,27 +12,27 @@ namespace {
 
 class Records : public testing::Test {
  protected:
-  void SetUp() override { InitRunState(); }
+  void SetUp() override { init_run_state(); }
 };
 
 TEST_F(Records, Segment) {
-  BeginOutput();
+  begin_output();
   Sen(0, 0, 96.4644660940672, 0);
   Sen(-1.5, 123456789.123456789, 1e15, -0.0000000000004);
-  EXPECT_EQ(EndOutput(),
+  EXPECT_EQ(end_output(),
             " 0.000000000000 0.000000000000 96.464466094067 0.000000000000 \r\n"
             " -1.500000000000 123456789.123456791043 1000000000000000.000000000000 -0.000000000000 \r\n");
 }
 
 // The host's messages, byte for byte in Shift_JIS.
 TEST_F(Records, Messages) {
-  BeginOutput();
+  begin_output();
   ChamferFailOut();
   LineLimitOut(50000);
   const std::string too_close =
       "\x83\x7C\x83\x43\x83\x93\x83\x67\x8A\xD4\x8A\x75\x82\xAA\x92\x5A\x82\xAD\x82\xC4"
       "\x81\x41\x96\xCA\x8E\xE6\x82\xE8\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
-  EXPECT_EQ(EndOutput(), "h# TOBARIKU " + too_close + "------ \r\n" +  //
+  EXPECT_EQ(end_output(), "h# TOBARIKU " + too_close + "------ \r\n" +  //
                              "he TOBARIKU " + too_close + "------ \r\n" +
                              "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5B\x83\x6F\x81\x5B    MAX=50000\r\n");
 }
@@ -45,13 +45,13 @@ struct WriteCase {
 
 // Runs each case on a fresh run state and work file, then `finish` if given.
 template <std::size_t N>
-void CheckWrites(const WriteCase (&cases)[N], void (*finish)() = nullptr) {
+void check_writes(const WriteCase (&cases)[N], void (*finish)() = nullptr) {
   for (const WriteCase& c : cases) {
-    InitRunState();
-    BeginOutput();
+    init_run_state();
+    begin_output();
     c.write();
     if (finish != nullptr) finish();
-    EXPECT_EQ(EndOutput(), c.out) << c.name;
+    EXPECT_EQ(end_output(), c.out) << c.name;
   }
 }
 
@@ -76,7 +76,7 @@ TEST_F(Records, InitialAttributes) {
       {"pn 9 is", [] { run.TENSi = 9; }, "lg14\r\nly14\r\nlt20\r\nlc20\r\npn9\r\n"},
       {"pattern ffffffff", [] { run.GROUPi = -1; }, "lgffffffff\r\nly14\r\nlt20\r\nlc20\r\n"},
   };
-  CheckWrites(cases, IniZokusei);
+  check_writes(cases, IniZokusei);
 }
 
 // The writers the program keeps for the other record kinds of the exchange file.
@@ -116,7 +116,7 @@ TEST_F(Records, OtherWriters) {
        "ci 1.000000000000 2.000000000000 3.000000000000 4.000000000000 5.000000000000 6.000000000000 "
        "7.000000000000 \r\n"},
   };
-  CheckWrites(cases);
+  check_writes(cases);
 }
 
 TEST_F(Records, LengSen) {

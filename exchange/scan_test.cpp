@@ -19,7 +19,7 @@ struct IntCase {
 
 // Runs `scan` over every case: its result, the value it leaves and how far it reads.
 template <std::size_t N>
-void CheckIntegers(bool (*scan)(Scan&, int&), const IntCase (&cases)[N]) {
+void check_integers(bool (*scan)(Scan&, int&), const IntCase (&cases)[N]) {
   for (const IntCase& c : cases) {
     Scan s{c.text, c.text + std::strlen(c.text)};
     int value = 77;
@@ -41,7 +41,7 @@ TEST(Scan, Decimal) {
       {"2147483648", true, INT_MAX, 10}, {"4294967297", true, INT_MAX, 10},
       {"-99999999999999999999", true, INT_MIN, 21}, {"12-", true, 12, 2},
   };
-  CheckIntegers(scan_dec, cases);
+  check_integers(scan_dec, cases);
 }
 
 TEST(Scan, Hexadecimal) {
@@ -53,7 +53,7 @@ TEST(Scan, Hexadecimal) {
       // More saturate at ffffffff: 100000001 would wrap to 1.
       {"100000001", true, -1, 9},  {"123456789abcdef", true, -1, 15},
   };
-  CheckIntegers(scan_hex, cases);
+  check_integers(scan_hex, cases);
 }
 
 TEST(Scan, Real) {

@@ -33,19 +33,19 @@ struct Result {
 };
 
 // Runs the chamfer over `points` (numbered from 1) with the run state as set.
-Result Cut(const std::vector<Pt>& points) {
+Result cut(const std::vector<Pt>& points) {
   run.iPOINTcnt = static_cast<int>(points.size());
   run.iPOINT = run.iPOINTcnt;
   for (std::size_t k = 0; k < points.size(); ++k) {
     run.PX[k + 1] = points[k].x;
     run.PY[k + 1] = points[k].y;
   }
-  BeginOutput();
+  begin_output();
   testing::internal::CaptureStdout();
   Result r;
   r.status = TOBARIKU();
   r.trace = testing::internal::GetCapturedStdout();
-  r.out = EndOutput();
+  r.out = end_output();
   std::istringstream lines(r.out);
   std::string line;
   while (std::getline(lines, line)) {
@@ -57,22 +57,22 @@ Result Cut(const std::vector<Pt>& points) {
   return r;
 }
 
-std::string Printed(Pt p) {
+std::string printed(Pt p) {
   char text[128];
   std::snprintf(text, sizeof text, "%.12f %.12f", p.x, p.y);
   return text;
 }
 
-double Length(const Segment& s) { return std::hypot(s.x2 - s.x1, s.y2 - s.y1); }
+double length(const Segment& s) { return std::hypot(s.x2 - s.x1, s.y2 - s.y1); }
 
 class Chamfer : public testing::Test {
  protected:
-  void SetUp() override { InitRunState(); }
+  void SetUp() override { init_run_state(); }
 };
 
 // An open outline of n points: sides of 4 to 12 widths, turns of up to 150
 // degrees either way, its last point well away from its first.
-std::vector<Pt> OpenOutline(std::mt19937& random, int n, double width) {
+std::vector<Pt> open_outline(std::mt19937& random, int n, double width) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   for (;;) {
     std::vector<Pt> points{{unit(random) * 1000 - 500, unit(random) * 1000 - 500}};
@@ -88,7 +88,7 @@ std::vector<Pt> OpenOutline(std::mt19937& random, int n, double width) {
 
 // A closed outline of n points: a convex polygon of n - 1 corners on a circle,
 // sides of at least 4 widths, and a last point within a width of the first.
-std::vector<Pt> ClosedOutline(std::mt19937& random, int n, double width) {
+std::vector<Pt> closed_outline(std::mt19937& random, int n, double width) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   int corners = n - 1;
   std::vector<double> gaps;
@@ -123,10 +123,10 @@ TEST_F(Chamfer, GeometricInvariants) {
       bool closed = round % 2 == 1;
       if (closed && n < 4) continue;  // three points that close turn straight back
       double width = 0.5 + 15 * unit(random);
-      InitRunState();
+      init_run_state();
       run.Men = width;
-      std::vector<Pt> points = closed ? ClosedOutline(random, n, width) : OpenOutline(random, n, width);
-      Result r = Cut(points);
+      std::vector<Pt> points = closed ? closed_outline(random, n, width) : open_outline(random, n, width);
+      Result r = cut(points);
       std::string where = "n=" + std::to_string(n) + " round=" + std::to_string(round);
       ASSERT_EQ(r.status, 0) << where;
       int corners = closed ? n - 1 : n - 2;  // n + 1 points after closing, n - 1 corners
@@ -134,12 +134,12 @@ TEST_F(Chamfer, GeometricInvariants) {
       for (std::size_t k = 1; k < r.segments.size(); ++k)
         ASSERT_EQ(r.segments[k].from, r.segments[k - 1].to) << where << " segment " << k;
       for (std::size_t k = 1; k < r.segments.size(); k += 2)
-        ASSERT_NEAR(Length(r.segments[k]), width, width * kLengthTolerance) << where << " cut " << k;
+        ASSERT_NEAR(length(r.segments[k]), width, width * kLengthTolerance) << where << " cut " << k;
       if (closed) {
         EXPECT_EQ(r.segments.back().to, r.segments.front().from) << where;
       } else {
-        EXPECT_EQ(r.segments.front().from, Printed(points.front())) << where;
-        EXPECT_EQ(r.segments.back().to, Printed(points.back())) << where;
+        EXPECT_EQ(r.segments.front().from, printed(points.front())) << where;
+        EXPECT_EQ(r.segments.back().to, printed(points.back())) << where;
       }
       ++tried;
     }
@@ -148,7 +148,7 @@ TEST_F(Chamfer, GeometricInvariants) {
 }
 
 TEST_F(Chamfer, ClosingMovesTheLastPointOntoTheFirst) {
-  Result r = Cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {3, 4}});
+  Result r = cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {3, 4}});
   ASSERT_EQ(r.status, 0);
   ASSERT_EQ(r.segments.size(), 8u);
   EXPECT_EQ(run.PX[5], 0);
@@ -159,11 +159,11 @@ TEST_F(Chamfer, ClosingMovesTheLastPointOntoTheFirst) {
 
 // The last point must lie strictly closer than 2·Men to close the outline.
 TEST_F(Chamfer, ClosesOnlyStrictlyWithinTwoWidths) {
-  Result open = Cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 10}});
+  Result open = cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 10}});
   EXPECT_EQ(open.status, 0);
   EXPECT_EQ(open.segments.size(), 7u);
-  InitRunState();
-  Result closed = Cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 9.999}});
+  init_run_state();
+  Result closed = cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 9.999}});
   EXPECT_EQ(closed.status, 0);
   EXPECT_EQ(closed.segments.size(), 8u);
 }
@@ -182,11 +182,11 @@ TEST_F(Chamfer, WidthFromTheGroupScale) {
       {-1, 50.0, 15.0, 15.0},
   };
   for (const Case& c : cases) {
-    InitRunState();
+    init_run_state();
     for (double& s : run.G_SCALE) s = c.scale;
     run.GROUP = c.group;
     run.GMen = c.GMen;
-    Result r = Cut({{0, 0}, {100, 0}, {100, 100}});
+    Result r = cut({{0, 0}, {100, 0}, {100, 100}});
     EXPECT_EQ(r.status, 0) << c.group;
     EXPECT_EQ(run.Men, c.Men) << c.group;
   }
@@ -214,9 +214,9 @@ TEST_F(Chamfer, Refusals) {
       {"a first side that overflows", {{-1e200, 0}, {1e200, 0}, {1e200, 100}}, true},
   };
   for (const Case& c : cases) {
-    InitRunState();
+    init_run_state();
     run.isTest = 1;
-    Result r = Cut(c.points);
+    Result r = cut(c.points);
     EXPECT_EQ(r.status, 1) << c.name;
     EXPECT_EQ(r.out, "") << c.name;
     EXPECT_EQ(!r.trace.empty(), c.traced) << c.name;
@@ -227,20 +227,20 @@ TEST_F(Chamfer, RefusedByCountWithoutTrace) {
   std::vector<Pt> twenty;
   for (int k = 0; k < 20; ++k) twenty.push_back({k * 100.0, (k % 2) * 100.0});
   run.isTest = 1;
-  Result r = Cut(twenty);
+  Result r = cut(twenty);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.trace, "");
 
-  InitRunState();
+  init_run_state();
   run.isTest = 1;
   run.iPOINT = 25;  // the last record's number
-  BeginOutput();
+  begin_output();
   run.iPOINTcnt = 3;
   testing::internal::CaptureStdout();
   EXPECT_EQ(TOBARIKU(), 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(EndOutput(), "");
+  EXPECT_EQ(end_output(), "");
 }
 
 // An infinite width (a /g width over a group scale of 0) closes every
@@ -248,22 +248,22 @@ TEST_F(Chamfer, RefusedByCountWithoutTrace) {
 TEST_F(Chamfer, InfiniteWidthIsRefused) {
   run.G_SCALE[0] = 0.0;
   run.GMen = 10.0;
-  EXPECT_EQ(Cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}}).status, 1);
-  InitRunState();
+  EXPECT_EQ(cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}}).status, 1);
+  init_run_state();
   run.G_SCALE[0] = 0.0;
   run.GMen = 10.0;
-  EXPECT_EQ(Cut({{0, 0}, {100, 0}}).status, 1);
+  EXPECT_EQ(cut({{0, 0}, {100, 0}}).status, 1);
 }
 
 // A negative width (a negative group scale) closes and refuses nothing and
 // cuts as its absolute value does.
 TEST_F(Chamfer, NegativeWidthCutsAsItsSize) {
   run.Men = 5.0;
-  Result positive = Cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {3, 150}});
-  InitRunState();
+  Result positive = cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {3, 150}});
+  init_run_state();
   run.G_SCALE[0] = -1.0;
   run.GMen = 5.0;
-  Result negative = Cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {3, 150}});
+  Result negative = cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {3, 150}});
   EXPECT_EQ(negative.status, 0);
   EXPECT_EQ(negative.out, positive.out);
 }
@@ -271,7 +271,7 @@ TEST_F(Chamfer, NegativeWidthCutsAsItsSize) {
 // With no corner, two points that do not close are drawn as their one side.
 TEST_F(Chamfer, TwoPointsAreOneSide) {
   run.isTest = 2;
-  Result r = Cut({{1, 2}, {30, 40}});
+  Result r = cut({{1, 2}, {30, 40}});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, " 1.000000000000 2.000000000000 30.000000000000 40.000000000000 \r\n");
   EXPECT_NE(r.trace.find("# Ccnt(2) i(3) Men(5.00)\n"), std::string::npos);
@@ -279,7 +279,7 @@ TEST_F(Chamfer, TwoPointsAreOneSide) {
 
 // The first side of an open outline is not measured.
 TEST_F(Chamfer, ShortFirstSideIsKept) {
-  Result r = Cut({{0, 0}, {3, 0}, {3, 100}});
+  Result r = cut({{0, 0}, {3, 0}, {3, 100}});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.segments.size(), 3u);
 }
@@ -289,7 +289,7 @@ TEST_F(Chamfer, TraceAtLevelOne) {
   run.PX[0] = 7.25, run.PY[0] = -1;
   run.GMen = 150;
   run.G_SCALE[0] = 50;
-  Result r = Cut({{0, 0}, {100, 0}, {100, 100}});
+  Result r = cut({{0, 0}, {100, 0}, {100, 100}});
   EXPECT_EQ(r.trace,
             "# TOBARIKU ----  POINTcnt<3>----- \n"
             "#     PX[0]=7.2 PY[0]=-1.0 \n"
@@ -304,11 +304,11 @@ TEST_F(Chamfer, TraceAtLevelOne) {
 
 TEST_F(Chamfer, CountTraceAtLevelTwoOnly) {
   run.isTest = 2;
-  Result r = Cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+  Result r = cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
   EXPECT_NE(r.trace.find("# Ccnt(4) i(4) Men(5.00)\n"), std::string::npos);
-  InitRunState();
+  init_run_state();
   run.isTest = 3;
-  EXPECT_EQ(Cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}}).trace.find("Ccnt"), std::string::npos);
+  EXPECT_EQ(cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}}).trace.find("Ccnt"), std::string::npos);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@ namespace {
 
 using Pieces = std::vector<std::string>;
 
-Pieces ReadPieces(const std::string& bytes) {
-  std::string path = ScratchPath("in");
-  WriteBytes(path, bytes);
+Pieces read_pieces(const std::string& bytes) {
+  std::string path = scratch_path("in");
+  write_bytes(path, bytes);
   TextFile t;
   EXPECT_TRUE(tf_open_read(t, path.c_str()));
   Pieces pieces;
@@ -24,16 +24,16 @@ Pieces ReadPieces(const std::string& bytes) {
   return pieces;
 }
 
-std::string Written(const std::string& data) {
-  std::string path = ScratchPath("out");
+std::string written(const std::string& data) {
+  std::string path = scratch_path("out");
   TextFile t;
   EXPECT_TRUE(tf_open_write(t, path.c_str()));
   EXPECT_TRUE(tf_write(t, data.data(), data.size()));
   EXPECT_TRUE(tf_close(t));
-  return ReadBytes(path);
+  return read_bytes(path);
 }
 
-std::string Chars(std::size_t n, char c = 'a') { return std::string(n, c); }
+std::string chars(std::size_t n, char c = 'a') { return std::string(n, c); }
 
 struct ReadCase {
   const char* name;
@@ -43,7 +43,7 @@ struct ReadCase {
 
 class TextFileRead : public testing::TestWithParam<ReadCase> {};
 
-TEST_P(TextFileRead, GivesPieces) { EXPECT_EQ(ReadPieces(GetParam().bytes), GetParam().pieces); }
+TEST_P(TextFileRead, GivesPieces) { EXPECT_EQ(read_pieces(GetParam().bytes), GetParam().pieces); }
 
 using namespace std::string_literals;
 
@@ -59,11 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"empty_lines", "\r\n\r\n", {"\n", "\n"}},
         // A piece holds 254 characters, line end included: 253 visible ones
         // and CR LF fit, 254 leave the line end to a piece of its own.
-        ReadCase{"253_chars", Chars(253) + "\r\n", {Chars(253) + "\n"}},
-        ReadCase{"254_chars", Chars(254) + "\r\n", {Chars(254), "\n"}},
-        ReadCase{"254_chars_at_end", Chars(254), {Chars(254)}},
-        ReadCase{"600_chars", Chars(600) + "\r\n", {Chars(254), Chars(254), Chars(92) + "\n"}},
-        ReadCase{"cr_as_254th", Chars(253) + "\rx", {Chars(253) + "\r", "x"}}),
+        ReadCase{"253_chars", chars(253) + "\r\n", {chars(253) + "\n"}},
+        ReadCase{"254_chars", chars(254) + "\r\n", {chars(254), "\n"}},
+        ReadCase{"254_chars_at_end", chars(254), {chars(254)}},
+        ReadCase{"600_chars", chars(600) + "\r\n", {chars(254), chars(254), chars(92) + "\n"}},
+        ReadCase{"cr_as_254th", chars(253) + "\rx", {chars(253) + "\r", "x"}}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 // Every byte sequence reads back as itself with CR LF turned into LF, in
@@ -80,7 +80,7 @@ TEST(TextFile, ReadsAnyBytesInPieces) {
     expected += bytes[k];
   }
 
-  Pieces pieces = ReadPieces(bytes);
+  Pieces pieces = read_pieces(bytes);
   std::string joined;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     const std::string& p = pieces[k];
@@ -96,10 +96,10 @@ TEST(TextFile, ReadsAnyBytesInPieces) {
 }
 
 TEST(TextFile, WritesLfAsCrLfAndEverythingElseAsIs) {
-  EXPECT_EQ(Written("a\nb"), "a\r\nb");
-  EXPECT_EQ(Written("\n\n"), "\r\n\r\n");
-  EXPECT_EQ(Written("a\r\n\r"), "a\r\r\n\r");
-  EXPECT_EQ(Written("#\0\x1a\x83\n"s), "#\0\x1a\x83\r\n"s);
+  EXPECT_EQ(written("a\nb"), "a\r\nb");
+  EXPECT_EQ(written("\n\n"), "\r\n\r\n");
+  EXPECT_EQ(written("a\r\n\r"), "a\r\r\n\r");
+  EXPECT_EQ(written("#\0\x1a\x83\n"s), "#\0\x1a\x83\r\n"s);
 }
 
 // Output larger than the buffer arrives whole and in order.
@@ -108,22 +108,22 @@ TEST(TextFile, WritesPastItsBuffer) {
   for (int k = 0; data.size() < 3 * kTextBufferSize; ++k) data += std::to_string(k) + "\n";
   std::string expected;
   for (char c : data) expected += c == '\n' ? "\r\n" : std::string(1, c);
-  EXPECT_EQ(Written(data), expected);
+  EXPECT_EQ(written(data), expected);
 }
 
 TEST(TextFile, PrintfWritesOneRecord) {
-  std::string path = ScratchPath("out");
+  std::string path = scratch_path("out");
   TextFile t;
   ASSERT_TRUE(tf_open_write(t, path.c_str()));
   EXPECT_TRUE(tf_printf(t, "lg%x\nlt%d\n", 26u, 3));
   EXPECT_TRUE(tf_printf(t, " %.12f \n", 96.4644660940672));
   EXPECT_TRUE(tf_close(t));
-  EXPECT_EQ(ReadBytes(path), "lg1a\r\nlt3\r\n 96.464466094067 \r\n");
+  EXPECT_EQ(read_bytes(path), "lg1a\r\nlt3\r\n 96.464466094067 \r\n");
 }
 
 TEST(TextFile, ReportsFilesThatCannotBeOpened) {
   TextFile t;
-  std::string missing = ScratchPath("no-such-dir") + "/file";
+  std::string missing = scratch_path("no-such-dir") + "/file";
   EXPECT_FALSE(tf_open_read(t, missing.c_str()));
   EXPECT_FALSE(tf_open_write(t, missing.c_str()));
   EXPECT_TRUE(tf_close(t));

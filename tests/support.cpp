@@ -11,7 +11,7 @@
 
 namespace fs = std::filesystem;
 
-std::string ScratchPath(const std::string& name) {
+std::string scratch_path(const std::string& name) {
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
   std::string id = std::string(test->test_suite_name()) + "." + test->name();
   for (char& c : id)
@@ -26,31 +26,31 @@ std::string ScratchPath(const std::string& name) {
   return (dir / name).string();
 }
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
+void write_bytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
 }
 
-std::string ReadBytes(const std::string& path) {
+std::string read_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void BeginOutput() {
-  ASSERT_TRUE(tf_open_write(run.fpw, ScratchPath("out").c_str()));
+void begin_output() {
+  ASSERT_TRUE(tf_open_write(run.fpw, scratch_path("out").c_str()));
 }
 
-std::string EndOutput() {
+std::string end_output() {
   EXPECT_TRUE(tf_close(run.fpw));
-  return ReadBytes(ScratchPath("out"));
+  return read_bytes(scratch_path("out"));
 }
 
-std::string ReadExchange(const std::string& input) {
-  std::string in = ScratchPath("in");
-  WriteBytes(in, input);
-  BeginOutput();
+std::string read_exchange(const std::string& input) {
+  std::string in = scratch_path("in");
+  write_bytes(in, input);
+  begin_output();
   EXPECT_TRUE(tf_open_read(run.fp, in.c_str()));
   JW_PATTERN(0, 50000);
   tf_close(run.fp);
-  return EndOutput();
+  return end_output();
 }
