@@ -15,6 +15,7 @@ add_executable(unit_tests
   exchange/records_test.cpp
   exchange/scan_test.cpp
   geometry/chamfer_test.cpp
+  platform/retry_test.cpp
   platform/textfile_test.cpp
   tests/support.cpp)
 target_link_libraries(unit_tests PRIVATE chamfer_core GTest::gtest_main)
@@ -52,6 +53,23 @@ foreach(case_dir IN LISTS E2E_CASES)
 endforeach()
 
 if(WIN32)
+  # Cases where another program holds a file open for a while during the run.
+  # hold.exe, a test-only program, holds it. It lies beside chamfer.exe and the
+  # script itself runs outside the emulator, so that the launcher runs both in
+  # one Wine prefix, where they see each other's handles.
+  add_executable(hold tests/e2e/hold.cpp)
+  file(GLOB LOCK_CASES LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/lock/*)
+  foreach(case_dir IN LISTS LOCK_CASES)
+    if(IS_DIRECTORY ${case_dir})
+      get_filename_component(case ${case_dir} NAME)
+      add_test(NAME e2e.lock.${case}
+        COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/lock_case.py
+          --program $<TARGET_FILE:chamfer> --holder $<TARGET_FILE:hold>
+          --launcher "${CMAKE_CROSSCOMPILING_EMULATOR}" ${case_dir})
+      set_tests_properties(e2e.lock.${case} PROPERTIES TIMEOUT 120)
+    endif()
+  endforeach()
+
   add_test(NAME chamfer_exe_is_self_contained
     COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:chamfer>
       -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/CheckImports.cmake)

@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""Runs one end-to-end case of chamfer.exe under Wine while another program
+holds a file of the case directory open, as a virus scanner or an indexer does
+for a moment with a file just written.
+
+    lock_case.py --program chamfer.exe --holder hold.exe --launcher CMD CASE_DIR
+
+The case is a folder as for run_case.py (args, in/, expect/, stdout, stderr,
+status), whose `case` file holds:
+
+    note TEXT        why the case exists
+    hold NAME MS     hold.exe opens NAME, sharing it for reading only; once it
+                     says it holds it the run starts, and MS ms after that
+                     hold.exe lets go
+
+The program and hold.exe must lie in the same directory, so that the launcher
+runs both in one Wine prefix, where they see each other's handles. The times
+of the run are printed (ctest -V shows them).
+"""
+import argparse
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+from run_case import load_tree, read, show
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--holder", required=True)
+    parser.add_argument("--launcher", default="")
+    parser.add_argument("case")
+    opts = parser.parse_args()
+    case = opts.case
+
+    directives = [l.split() for l in read(os.path.join(case, "case")).decode().splitlines() if l.strip()]
+    (name, ms), = [d[1:] for d in directives if d[0] == "hold"]
+    args = read(os.path.join(case, "args")).decode("utf-8").splitlines()
+    work = tempfile.mkdtemp(prefix="chamfer-lock-")
+    for file, data in load_tree(os.path.join(case, "in")).items():
+        with open(os.path.join(work, file), "wb") as f:
+            f.write(data)
+
+    launcher = shlex.split(opts.launcher)
+    if launcher and os.path.exists(launcher[0]):
+        launcher[0] = os.path.abspath(launcher[0])
+    holder = subprocess.Popen(launcher + [os.path.abspath(opts.holder), name, ms], cwd=work,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
+    try:
+        said = holder.stdout.readline().strip()
+        if said != b"held":
+            print("FAILED %s\n  hold.exe said %r, not that it holds %s" % (os.path.basename(case), said, name))
+            return 1
+        held = time.monotonic()
+        released = []
+        waiter = threading.Thread(target=lambda: released.append((holder.stdout.readline(), time.monotonic())))
+        waiter.start()
+        command = launcher + [os.path.abspath(opts.program)] + args
+        proc = subprocess.run(command, cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
+        ended = time.monotonic()
+        holder.wait(timeout=100)
+        waiter.join()
+    finally:
+        if holder.poll() is None:
+            holder.kill()
+    print("%s held for %s ms; chamfer.exe ended %d ms after the hold began, hold.exe let go after %d ms"
+          % (name, ms, (ended - held) * 1000, (released[0][1] - held) * 1000))
+
+    failures = []
+    if released[0][0].strip() != b"released":
+        failures.append("hold.exe did not let go")
+    status = int(read(os.path.join(case, "status"), b"0").strip() or b"0")
+    if proc.returncode != status:
+        failures.append("exit status %d, expected %d" % (proc.returncode, status))
+    for stream, got in (("stdout", proc.stdout), ("stderr", proc.stderr)):
+        got = got.replace(b"\r\n", b"\n")
+        want = read(os.path.join(case, stream))
+        if got != want:
+            failures.append(stream + " differs")
+            show(stream, got, want)
+    expected = load_tree(os.path.join(case, "expect"))
+    actual = {file: read(os.path.join(work, file)) for file in sorted(os.listdir(work))}
+    for file in sorted(set(actual) | set(expected)):
+        if file not in expected:
+            failures.append("unexpected file " + file)
+        elif file not in actual:
+            failures.append("missing file " + file)
+        elif actual[file] != expected[file]:
+            failures.append("file %s differs" % file)
+            show(file, actual[file], expected[file])
+
+    if failures:
+        print("FAILED %s\n  %s\n  left in %s" % (os.path.basename(case), "\n  ".join(failures), work))
+        return 1
+    shutil.rmtree(work)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
