@@ -66,7 +66,9 @@ if(WIN32)
         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/lock_case.py
           --program $<TARGET_FILE:chamfer> --holder $<TARGET_FILE:hold>
           --launcher "${CMAKE_CROSSCOMPILING_EMULATOR}" ${case_dir})
-      set_tests_properties(e2e.lock.${case} PROPERTIES TIMEOUT 120)
+      # Alone, so that a loaded machine cannot delay chamfer.exe's start by
+      # the half second that separates the outcomes of these cases.
+      set_tests_properties(e2e.lock.${case} PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
     endif()
   endforeach()
 
