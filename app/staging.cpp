@@ -28,12 +28,12 @@ unsigned Tcopy(const char* from, const char* to) {
   unsigned count = 0;
   while (count <= kLineLimit) {
     std::size_t n = tf_read_piece(in, piece);
-    if (n == 0) break;
+    if (n == 0) break;  // the end of the file, or a read that failed
     ++count;
     tf_write(out, piece, n);
   }
   if (!tf_close(out)) fail(-1, "Cannot write file: %s \n", to);
-  tf_close(in);
+  if (!tf_close(in)) fail(-1, "Cannot read file: %s \n", from);
   return count;
 }
 

@@ -20,7 +20,7 @@ void stage_in();
 
 // Copies text file `from` to `to`, line by line, and returns the number of
 // lines copied: at most kLineLimit + 1, enough to tell that `from` is too long.
-// Ends the run with status -1 when a file cannot be opened or written.
+// Ends the run with status -1 when a file cannot be opened, read or written.
 unsigned Tcopy(const char* from, const char* to);
 
 // Replaces the exchange file with the finished work file in one step, so

@@ -58,6 +58,12 @@ endforeach()
 add_test(NAME e2e_harness_fails_a_wrong_case
   COMMAND ${E2E_HARNESS} ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/guard/wrong_result)
 set_tests_properties(e2e_harness_fails_a_wrong_case PROPERTIES TIMEOUT 120 WILL_FAIL TRUE)
+if(E2E_FAULT)
+  add_test(NAME e2e_read_faults_swept
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/read_fault_sweep.py
+      --program $<TARGET_FILE:chamfer> ${E2E_FAULT})
+  set_tests_properties(e2e_read_faults_swept PROPERTIES TIMEOUT 300)
+endif()
 
 if(WIN32)
   add_test(NAME chamfer_exe_is_self_contained
