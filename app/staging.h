@@ -16,6 +16,8 @@ inline constexpr unsigned kLineLimit = 50000;
 
 // Renames the host's "jwc_temp.txt" to "JWC_TEMP.TXT" by way of two
 // intermediate names. When the first rename fails nothing changes its name.
+// When a later one fails, the file is renamed back to "jwc_temp.txt" and the
+// run ends with status -1, as when "JWC_TEMP.TXT" cannot be opened.
 void stage_in();
 
 // Copies text file `from` to `to`, line by line, and returns the number of
