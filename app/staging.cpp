@@ -36,7 +36,9 @@ unsigned Tcopy(const char* from, const char* to) {
   static TextFile out;
   static char piece[kPieceMax];
   if (!tf_open_read(in, from)) fail(-1, "Cannot open file: %s \n", from);
-  if (!tf_open_write(out, to)) fail(-1, "Cannot open file: %s \n", to);
+  // A stale file or symbolic link under `to` goes first: writing through a
+  // link would overwrite whatever it points to.
+  if (!pf_remove(to) || !tf_open_write(out, to)) fail(-1, "Cannot open file: %s \n", to);
   unsigned count = 0;
   while (count <= kLineLimit) {
     std::size_t n = tf_read_piece(in, piece);

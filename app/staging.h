@@ -22,6 +22,7 @@ void stage_in();
 
 // Copies text file `from` to `to`, line by line, and returns the number of
 // lines copied: at most kLineLimit + 1, enough to tell that `from` is too long.
+// A file or symbolic link named `to` is removed first (a directory is not).
 // Ends the run with status -1 when a file cannot be opened, read or written.
 unsigned Tcopy(const char* from, const char* to);
 
