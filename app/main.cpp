@@ -5,6 +5,7 @@
 // outline as line segments into the work file and puts that back as
 // "JWC_TEMP.TXT", where the host reads it after the program has ended.
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/options.h"
 #include "app/staging.h"
@@ -17,6 +18,14 @@ namespace {
 
 void close_work_file() {
   if (!tf_close(run.fpw)) fail(1, "Cannot write file: %s \n", kWorkFile);
+}
+
+// Ends a run that failed on the exchange file after the work file was made:
+// the work file is closed and stays behind, never put back.
+[[noreturn]] void fail_on_exchange(const char* format) {
+  std::fprintf(stderr, format, kExchange);
+  close_work_file();
+  std::exit(1);
 }
 
 }  // namespace
@@ -36,13 +45,10 @@ int main(int argc, char** argv) {
     close_work_file();
     return 1;
   }
-  if (!tf_open_read(run.fp, kExchange)) {
-    std::fprintf(stderr, "Cannot open file: %s \n", kExchange);
-    close_work_file();
-    return 1;
-  }
+  if (!tf_open_read(run.fp, kExchange)) fail_on_exchange("Cannot open file: %s \n");
 
   JW_PATTERN(jd_xmax, kLineLimit);
+  if (run.fp.failed) fail_on_exchange("Cannot read file: %s \n");
   int status = TOBARIKU();
   if (status > 0) ChamferFailOut();
 

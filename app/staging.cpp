@@ -11,12 +11,24 @@ void fail(int status, const char* format, const char* name) {
   std::exit(status);
 }
 
+namespace {
+
+// The host's file is under `name`, where the host never looks: it goes back
+// under the host's own name (when even that fails, it stays where it is) and
+// the run ends as when the exchange file cannot be opened.
+[[noreturn]] void give_back(const char* name) {
+  pf_rename(name, kHostName);
+  fail(-1, "Cannot open file: %s \n", kExchange);
+}
+
+}  // namespace
+
 void stage_in() {
-  // The results of the last two renames are not needed: the exchange file
-  // is then looked for under its working name anyway.
+  // When the first rename fails, nothing has moved and the exchange file is
+  // looked for under its working name.
   if (!pf_rename(kHostName, "JWC_x2x2.$$")) return;
-  pf_rename("JWC_x2x2.$$", "JWC_x2x2.$$$");
-  pf_rename("JWC_x2x2.$$$", kExchange);
+  if (!pf_rename("JWC_x2x2.$$", "JWC_x2x2.$$$")) give_back("JWC_x2x2.$$");
+  if (!pf_rename("JWC_x2x2.$$$", kExchange)) give_back("JWC_x2x2.$$$");
 }
 
 unsigned Tcopy(const char* from, const char* to) {
@@ -24,16 +36,18 @@ unsigned Tcopy(const char* from, const char* to) {
   static TextFile out;
   static char piece[kPieceMax];
   if (!tf_open_read(in, from)) fail(-1, "Cannot open file: %s \n", from);
-  if (!tf_open_write(out, to)) fail(-1, "Cannot open file: %s \n", to);
+  // A stale file or symbolic link under `to` goes first: writing through a
+  // link would overwrite whatever it points to.
+  if (!pf_remove(to) || !tf_open_write(out, to)) fail(-1, "Cannot open file: %s \n", to);
   unsigned count = 0;
   while (count <= kLineLimit) {
     std::size_t n = tf_read_piece(in, piece);
-    if (n == 0) break;
+    if (n == 0) break;  // the end of the file, or a read that failed
     ++count;
     tf_write(out, piece, n);
   }
   if (!tf_close(out)) fail(-1, "Cannot write file: %s \n", to);
-  tf_close(in);
+  if (!tf_close(in)) fail(-1, "Cannot read file: %s \n", from);
   return count;
 }
 

@@ -16,11 +16,14 @@ inline constexpr unsigned kLineLimit = 50000;
 
 // Renames the host's "jwc_temp.txt" to "JWC_TEMP.TXT" by way of two
 // intermediate names. When the first rename fails nothing changes its name.
+// When a later one fails, the file is renamed back to "jwc_temp.txt" and the
+// run ends with status -1, as when "JWC_TEMP.TXT" cannot be opened.
 void stage_in();
 
 // Copies text file `from` to `to`, line by line, and returns the number of
 // lines copied: at most kLineLimit + 1, enough to tell that `from` is too long.
-// Ends the run with status -1 when a file cannot be opened or written.
+// A file or symbolic link named `to` is removed first (a directory is not).
+// Ends the run with status -1 when a file cannot be opened, read or written.
 unsigned Tcopy(const char* from, const char* to);
 
 // Replaces the exchange file with the finished work file in one step, so

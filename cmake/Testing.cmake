@@ -40,17 +40,31 @@ if(NOT CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(E2E_FAULT --fault-library $<TARGET_FILE:chamfer_fault>)
 endif()
 
+# The harness is the build machine's Python, given by its path: CTest puts
+# the emulator in front of an imported target, and Wine running a Linux
+# program loses its exit status. The program runs through the launcher.
+set(E2E_HARNESS ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/run_case.py
+  --program $<TARGET_FILE:chamfer> --platform ${E2E_PLATFORM}
+  "--launcher=${CMAKE_CROSSCOMPILING_EMULATOR}" ${E2E_FAULT})
 file(GLOB E2E_CASES LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/cases/*)
 foreach(case_dir IN LISTS E2E_CASES)
   if(IS_DIRECTORY ${case_dir})
     get_filename_component(case ${case_dir} NAME)
-    add_test(NAME e2e.${case}
-      COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/run_case.py
-        --program $<TARGET_FILE:chamfer> --platform ${E2E_PLATFORM}
-        --launcher "${CMAKE_CROSSCOMPILING_EMULATOR}" ${E2E_FAULT} ${case_dir})
+    add_test(NAME e2e.${case} COMMAND ${E2E_HARNESS} ${case_dir})
     set_tests_properties(e2e.${case} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
   endif()
 endforeach()
+# The same harness, run as the cases are, must fail a case that is wrong on
+# purpose: where its verdict got lost on the way, every case would pass.
+add_test(NAME e2e_harness_fails_a_wrong_case
+  COMMAND ${E2E_HARNESS} ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/guard/wrong_result)
+set_tests_properties(e2e_harness_fails_a_wrong_case PROPERTIES TIMEOUT 120 WILL_FAIL TRUE)
+if(E2E_FAULT)
+  add_test(NAME e2e_read_faults_swept
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/read_fault_sweep.py
+      --program $<TARGET_FILE:chamfer> ${E2E_FAULT})
+  set_tests_properties(e2e_read_faults_swept PROPERTIES TIMEOUT 300)
+endif()
 
 if(WIN32)
   # Cases where another program holds a file open for a while during the run.

@@ -132,9 +132,7 @@ int JW_PATTERN(unsigned jd_xmax, unsigned jd_limit) {
     if (run.isTest == 3) {
       std::printf("## ---- JW_PATTERN()  jwc_temp.txt processing --------\n");
       std::printf("##  jd_x=%u/%u : jd_x/jd_xmax  jd_limit=%u\n", jd_x, jd_xmax, jd_limit);
-      std::printf("##  buf=(");
-      std::fwrite(piece, 1, n, stdout);
-      std::printf(")\n");
+      std::printf("##  buf=(%.*s)\n", static_cast<int>(n), piece);  // up to a NUL, as %s
     }
     read_record(piece, n);
     bool copy = copies_through(piece, n);

@@ -68,17 +68,19 @@ TEST_F(Reader, PointTraceAtLevelThree) {
             "##  hp5-  -1.00 -2.00 \n");
 }
 
-// Each line read is traced with its number and its first piece.
+// Each line read is traced with its number and its first piece, which ends
+// at a NUL as a string does.
 TEST_F(Reader, LineTraceAtLevelThree) {
   run.isTest = 3;
   testing::internal::CaptureStdout();
-  read_exchange("lg1\r\n" + std::string(300, 'x') + "\r\nend");
+  read_exchange("lg1\r\n" + std::string(300, 'x') + "\r\nab" + '\0' + "cd\r\nend");
   std::string out = testing::internal::GetCapturedStdout();
   const std::string head = "## ---- JW_PATTERN()  jwc_temp.txt processing --------\n";
   EXPECT_EQ(out, head + "##  jd_x=0/0 : jd_x/jd_xmax  jd_limit=50000\n##  buf=(lg1\n)\n" +  //
                      head + "##  jd_x=1/0 : jd_x/jd_xmax  jd_limit=50000\n##  buf=(" + std::string(254, 'x') +
                      ")\n" +  //
-                     head + "##  jd_x=3/0 : jd_x/jd_xmax  jd_limit=50000\n##  buf=(end)\n");
+                     head + "##  jd_x=3/0 : jd_x/jd_xmax  jd_limit=50000\n##  buf=(ab)\n" +  //
+                     head + "##  jd_x=4/0 : jd_x/jd_xmax  jd_limit=50000\n##  buf=(end)\n");
 }
 
 TEST_F(Reader, ScalesAndAttributes) {

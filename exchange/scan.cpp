@@ -35,8 +35,9 @@ bool read_sign(const char*& q, const char* end) {
 // Decimal ("%d", atoi) reads a signed 32-bit value and saturates beyond it.
 // Hexadecimal ("%x") reads an unsigned 32-bit pattern, as the C runtime does,
 // so that any eight digits the host writes come back unchanged ("ffffffff" is
-// -1); more than 32 bits saturate at ffffffff instead of wrapping to a small
-// value that would look valid.
+// -1) and an in-range negative value is negated ("-1" is ffffffff, "-ffffffff"
+// is 1); more than 32 bits saturate at ffffffff whatever the sign, instead of
+// wrapping to a small value that would look valid.
 bool read_integer(Scan& s, int base, int& out) {
   skip_blanks(s);
   const char* q = s.p;
@@ -46,16 +47,20 @@ bool read_integer(Scan& s, int base, int& out) {
   const char* digits = q;
   const long long cap = base == 16 ? 0xFFFFFFFFLL : INT_MAX + 1LL;
   long long magnitude = 0;
+  bool beyond = false;  // more than cap
   for (; q < s.end; ++q) {
     int d = base == 16 ? hex_value(*q) : (is_dec(*q) ? *q - '0' : -1);
     if (d < 0) break;
     magnitude = magnitude * base + d;
-    if (magnitude > cap) magnitude = cap;
+    if (magnitude > cap) {
+      magnitude = cap;
+      beyond = true;
+    }
   }
   if (q == digits) return false;
   if (base == 16) {
     std::uint32_t pattern = static_cast<std::uint32_t>(magnitude);
-    out = static_cast<int>(negative ? 0u - pattern : pattern);
+    out = static_cast<int>(negative && !beyond ? 0u - pattern : pattern);
   } else {
     long long value = negative ? -magnitude : magnitude;
     out = value > INT_MAX ? INT_MAX : static_cast<int>(value);  // cap keeps it >= INT_MIN
@@ -84,6 +89,8 @@ bool too_large(const char* q, const char* end, bool hex) {
       break;
     }
   }
+  // A hexadecimal digit is four binary places, against a binary exponent.
+  if (hex) exponent *= 4;
   if (q < end && (*q == 'e' || *q == 'E' || *q == 'p' || *q == 'P')) {
     Scan rest{q + 1, end};
     int e = 0;

@@ -52,11 +52,23 @@ TEST(Scan, Hexadecimal) {
       {"ffffffff", true, -1, 8},   {"7fffffff", true, INT_MAX, 8},
       // More saturate at ffffffff: 100000001 would wrap to 1.
       {"100000001", true, -1, 9},  {"123456789abcdef", true, -1, 15},
+      // An in-range negative value is negated as a 32-bit pattern; an
+      // out-of-range one saturates as a positive one does.
+      {"-ffffffff", true, 1, 9},   {"-80000000", true, INT_MIN, 9},
+      {"-100000000", true, -1, 10}, {"-1ffffffff", true, -1, 10},
+      {"-fffffffff", true, -1, 10},
   };
   check_integers(scan_hex, cases);
 }
 
 TEST(Scan, Real) {
+  // Hexadecimal reals with long mantissas, out of range for from_chars: a hex
+  // digit is worth four binary places against the binary exponent.
+  const std::string zeros(400, '0');
+  const std::string big = "0x1" + zeros.substr(1) + "p-400";         // 16^399 * 2^-400 = 2^1196
+  const std::string tiny = "0x0." + zeros + "1p500";                 // 16^-401 * 2^500 = 2^-1104
+  const std::string in_range = "0x1" + zeros.substr(0, 255) + "p1";  // 16^255 * 2 = 2^1021
+  const auto length = [](const std::string& text) { return static_cast<int>(text.size()); };
   struct Case {
     const char* text;
     bool ok;
@@ -77,6 +89,11 @@ TEST(Scan, Real) {
       {"1e999", true, std::numeric_limits<double>::infinity(), 5},
       {"-1e999", true, -std::numeric_limits<double>::infinity(), 6},
       {"1e-999", true, 0.0, 6},
+      {"0x1p1024", true, std::numeric_limits<double>::infinity(), 8},
+      {"0x1p-1100", true, 0.0, 9},
+      {big.c_str(), true, std::numeric_limits<double>::infinity(), length(big)},
+      {tiny.c_str(), true, 0.0, length(tiny)},
+      {in_range.c_str(), true, std::ldexp(1.0, 1021), length(in_range)},
       {"inf", true, std::numeric_limits<double>::infinity(), 3},
       {"-Infinity", true, -std::numeric_limits<double>::infinity(), 9},
       {"x", false, 77.0, 0},

@@ -6,3 +6,8 @@
 // about a second at most for a file that another process holds open
 // (platform/retry.h). Returns false on failure.
 bool pf_rename(const char* from, const char* to);
+
+// Removes the file or symbolic link `name` itself, never what a link points
+// to; a directory is not removed. Returns true when `name` is gone, also when
+// there was none, and false on any other failure.
+bool pf_remove(const char* name);

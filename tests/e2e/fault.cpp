@@ -1,9 +1,17 @@
-// Makes one call of the program fail, for end-to-end cases of failures that a
+// Makes calls of the program fail, for end-to-end cases of failures that a
 // test directory cannot produce on demand (Linux only, through LD_PRELOAD).
 //
 //   CHAMFER_FAULT=CALL:NAME:N   the Nth call of CALL (fopen or rename) on the
 //                               file NAME (for rename: the new name) fails
 //                               with EACCES; every other call goes through.
+//   CHAMFER_FAULT=CALL:NAME:K:B on the stream of the Kth fopen of NAME, CALL
+//                               (fread or fwrite) passes B bytes and then
+//                               fails with EIO (fread) or ENOSPC (fwrite),
+//                               setting the stream's error: a read that
+//                               reaches byte B returns what comes before it
+//                               and the next read fails, even at the end of
+//                               the file; a write that reaches byte B writes
+//                               what comes before it and fails.
 #include <dlfcn.h>
 
 #include <cerrno>
@@ -13,20 +21,71 @@
 
 namespace {
 
-int calls = 0;
+// The fault asked for, parsed at first use.
+struct Fault {
+  bool parsed = false;
+  char call[16] = "";
+  char name[256] = "";
+  int nth = 0;           // the call (fopen, rename) or the opening (fread, fwrite)
+  long long bytes = -1;  // fread, fwrite: bytes that go through first
+};
+
+Fault fault;
+int calls = 0;              // calls of fopen or rename on the name so far
+int opens = 0;              // fopen calls on the name so far
+std::FILE* stream = nullptr;  // fread, fwrite: the stream of the Kth fopen
+long long passed = 0;       // bytes that went through it
+bool broken = false;        // its call has failed
+
+const Fault& the_fault() {
+  if (fault.parsed) return fault;
+  fault.parsed = true;
+  const char* spec = std::getenv("CHAMFER_FAULT");
+  if (spec == nullptr) return fault;
+  const char* colon = std::strchr(spec, ':');
+  const char* last = std::strrchr(spec, ':');
+  if (colon == nullptr || colon == last) return fault;
+  std::size_t call_len = static_cast<std::size_t>(colon - spec);
+  if (call_len >= sizeof fault.call) return fault;
+  std::memcpy(fault.call, spec, call_len);
+  const char* name_end = last;
+  bool stream_call = std::strcmp(fault.call, "fread") == 0 || std::strcmp(fault.call, "fwrite") == 0;
+  if (stream_call) {
+    fault.bytes = std::atoll(last + 1);
+    name_end = colon + 1;
+    for (const char* p = colon + 1; p < last; ++p)
+      if (*p == ':') name_end = p;
+    if (name_end == colon + 1) return fault;
+    fault.nth = std::atoi(name_end + 1);
+  } else {
+    fault.nth = std::atoi(last + 1);
+  }
+  std::size_t name_len = static_cast<std::size_t>(name_end - (colon + 1));
+  if (name_len >= sizeof fault.name) return fault;
+  std::memcpy(fault.name, colon + 1, name_len);
+  return fault;
+}
+
+bool is_call(const char* call) { return std::strcmp(the_fault().call, call) == 0; }
+
+bool on_name(const char* name) { return name != nullptr && std::strcmp(the_fault().name, name) == 0; }
 
 // True when this call of `call` on `name` is the one to fail.
 bool should_fail(const char* call, const char* name) {
-  const char* spec = std::getenv("CHAMFER_FAULT");
-  if (spec == nullptr || name == nullptr) return false;
-  std::size_t call_len = std::strlen(call);
-  if (std::strncmp(spec, call, call_len) != 0 || spec[call_len] != ':') return false;
-  const char* target = spec + call_len + 1;
-  const char* last_colon = std::strrchr(target, ':');
-  if (last_colon == nullptr) return false;
-  std::size_t name_len = static_cast<std::size_t>(last_colon - target);
-  if (std::strlen(name) != name_len || std::strncmp(name, target, name_len) != 0) return false;
-  return ++calls == std::atoi(last_colon + 1);
+  return is_call(call) && on_name(name) && ++calls == the_fault().nth;
+}
+
+// How many of `want` bytes may go through the chosen stream; 0 once they
+// are used up, when the call fails.
+std::size_t allowance(std::FILE* f, const char* call, std::size_t want, int error) {
+  if (f != stream || !is_call(call)) return want;
+  long long left = the_fault().bytes - passed;
+  if (left <= 0) {
+    broken = true;
+    errno = error;
+    return 0;
+  }
+  return want < static_cast<unsigned long long>(left) ? want : static_cast<std::size_t>(left);
 }
 
 template <typename F>
@@ -43,7 +102,18 @@ FILE* fopen(const char* path, const char* mode) {
     errno = EACCES;
     return nullptr;
   }
-  return next<FILE* (*)(const char*, const char*)>("fopen")(path, mode);
+  FILE* f = next<FILE* (*)(const char*, const char*)>("fopen")(path, mode);
+  if (f != nullptr && (is_call("fread") || is_call("fwrite")) && on_name(path) && ++opens == the_fault().nth) {
+    stream = f;
+    passed = 0;
+    broken = false;
+  }
+  return f;
+}
+
+int fclose(FILE* f) {
+  if (f == stream) stream = nullptr;
+  return next<int (*)(FILE*)>("fclose")(f);
 }
 
 int rename(const char* from, const char* to) {
@@ -52,6 +122,35 @@ int rename(const char* from, const char* to) {
     return -1;
   }
   return next<int (*)(const char*, const char*)>("rename")(from, to);
+}
+
+size_t fread(void* data, size_t size, size_t count, FILE* f) {
+  if (f != stream || size == 0) return next<size_t (*)(void*, size_t, size_t, FILE*)>("fread")(data, size, count, f);
+  // The program reads bytes: whole items of any other size are let through.
+  std::size_t n = allowance(f, "fread", size * count, EIO) / size;
+  if (n == 0) return 0;
+  std::size_t got = next<size_t (*)(void*, size_t, size_t, FILE*)>("fread")(data, size, n, f);
+  passed += static_cast<long long>(got * size);
+  return got;
+}
+
+size_t fwrite(const void* data, size_t size, size_t count, FILE* f) {
+  if (f != stream || size == 0)
+    return next<size_t (*)(const void*, size_t, size_t, FILE*)>("fwrite")(data, size, count, f);
+  std::size_t n = allowance(f, "fwrite", size * count, ENOSPC) / size;
+  if (n == 0) return 0;
+  std::size_t put = next<size_t (*)(const void*, size_t, size_t, FILE*)>("fwrite")(data, size, n, f);
+  passed += static_cast<long long>(put * size);
+  if (put < count) {
+    broken = true;
+    errno = ENOSPC;
+  }
+  return put;
+}
+
+int ferror(FILE* f) {
+  if (f == stream && broken) return 1;
+  return next<int (*)(FILE*)>("ferror")(f);
 }
 
 }  // extern "C"

@@ -19,6 +19,9 @@ The case is a folder:
                   fault CALL:NAME:N  make the Nth call of CALL (fopen, rename)
                                    on file NAME fail (needs --fault-library;
                                    skipped where there is none)
+                  fault CALL:NAME:K:B  make CALL (fread, fwrite) on the Kth
+                                   opening of NAME fail after B bytes (as
+                                   above)
 
 Where the outcome differs by platform, a case says so explicitly: stdout,
 stderr, status and expect/ may each have a variant named NAME.linux or
