@@ -191,9 +191,11 @@ def thaw():
 
 
 def release(keep=None):
-    """Undoes every chattr, then takes down the mount. The files in `keep`
-    (name to bytes) are put back into the bare directory for a look."""
-    thaw()
+    """Undoes every chattr, then takes down the mount, even when a chattr
+    cannot be undone. The files in `keep` (name to bytes) are put back into
+    the bare directory for a look."""
+    while FROZEN:
+        subprocess.run(["chattr", "-i", FROZEN.pop()], capture_output=True)
     while MOUNTS:
         work = MOUNTS.pop()
         for attempt in range(20):
@@ -202,6 +204,8 @@ def release(keep=None):
             time.sleep(0.1)  # a process that had it as its directory is ending
         else:
             subprocess.run(["umount", "-l", work], check=True)
+        if keep is None:
+            os.rmdir(work)  # the run broke off: nothing to look at
         for name, data in (keep or {}).items():
             with open(os.path.join(work, name), "wb") as f:
                 f.write(data)
@@ -258,7 +262,7 @@ def main():
     filler = fill(directives, work)
     why = freeze(directives, work)
     if why:
-        release()
+        release({})
         shutil.rmtree(work)
         print("skipped: " + why)
         return SKIPPED
