@@ -125,8 +125,8 @@ def show(label, actual, expected):
     print("\n".join(out[:60]) + ("\n..." if len(out) > 60 else ""))
 
 
-# What a case has mounted and made immutable, undone by release() however the
-# run ends.
+# What a case has mounted, and the chattr that undoes each flag it set: undone
+# by release() however the run ends.
 MOUNTS = []
 FROZEN = []
 FILLER = "filler"
@@ -180,13 +180,13 @@ def freeze(directives, work):
         done = subprocess.run(["chattr", d[1], path], capture_output=True, text=True)
         if done.returncode != 0:
             return "cannot chattr: " + (done.stderr.strip().splitlines() or [""])[0]
-        FROZEN.append(path)
+        FROZEN.append(("-" + d[1][1:], path))
     return None
 
 
 def thaw():
     while FROZEN:
-        subprocess.run(["chattr", "-i", FROZEN[-1]], check=True)
+        subprocess.run(["chattr", *FROZEN[-1]], check=True)
         FROZEN.pop()
 
 
@@ -195,7 +195,7 @@ def release(keep=None):
     cannot be undone. The files in `keep` (name to bytes) are put back into
     the bare directory for a look."""
     while FROZEN:
-        subprocess.run(["chattr", "-i", FROZEN.pop()], capture_output=True)
+        subprocess.run(["chattr", *FROZEN.pop()], capture_output=True)
     while MOUNTS:
         work = MOUNTS.pop()
         for attempt in range(20):
