@@ -22,6 +22,23 @@ The case is a folder:
                   fault CALL:NAME:K:B  make CALL (fread, fwrite) on the Kth
                                    opening of NAME fail after B bytes (as
                                    above)
+                  tmpfs SIZE [free=BYTES] [nr_inodes=N]
+                                   the fresh directory is a tmpfs of SIZE
+                                   bytes (as mount takes it: 64k), so that a
+                                   write fails with a full disk (free: after
+                                   in/, mkdir and symlink, a file "filler"
+                                   leaves exactly BYTES free, a multiple of
+                                   the page size) or a create fails (nr_inodes
+                                   counts the directory itself and every file)
+                  chattr +i NAME   make file NAME, or with "." the directory,
+                                   immutable once the directory is laid out
+                                   (such a file cannot be written, renamed or
+                                   replaced; in such a directory no file can
+                                   be created or renamed); undone after the run
+                Cases with tmpfs or chattr need root and are skipped without
+                it or where the mount or the flag cannot be made; the mount is
+                taken down and the flags undone however the run ends. The
+                filler is not compared, but must keep its size.
 
 Where the outcome differs by platform, a case says so explicitly: stdout,
 stderr, status and expect/ may each have a variant named NAME.linux or
@@ -44,6 +61,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 # Relative tolerance for numbers in the files of cases marked "numeric": the
 # C runtimes' atan2, sin and cos differ in the last bit now and then, which can
@@ -110,6 +128,92 @@ def show(label, actual, expected):
     print("\n".join(out[:60]) + ("\n..." if len(out) > 60 else ""))
 
 
+# What a case has mounted, and the chattr that undoes each flag it set: undone
+# by release() however the run ends.
+MOUNTS = []
+FROZEN = []
+FILLER = "filler"
+
+
+def root_directives(directives):
+    return [d for d in directives if d[0] in ("tmpfs", "chattr")]
+
+
+def mount_tmpfs(directives, work):
+    """Mounts the tmpfs a case asks for on `work`; returns why it cannot, or None."""
+    for d in directives:
+        if d[0] != "tmpfs":
+            continue
+        options = ["size=" + d[1]] + [o for o in d[2:] if o.startswith("nr_inodes=")]
+        done = subprocess.run(["mount", "-t", "tmpfs", "-o", ",".join(options), "chamfer-e2e", work],
+                              capture_output=True, text=True)
+        if done.returncode != 0:
+            return "cannot mount a tmpfs: " + (done.stderr.strip().splitlines() or [""])[0]
+        MOUNTS.append(work)
+    return None
+
+
+def fill(directives, work):
+    """Leaves exactly the free room a case's tmpfs asks for."""
+    for d in directives:
+        for o in d[2:] if d[0] == "tmpfs" else []:
+            if not o.startswith("free="):
+                continue
+            want = int(o[len("free="):])
+            fs = os.statvfs(work)
+            room = fs.f_bavail * fs.f_frsize
+            if want % fs.f_frsize or want > room:
+                raise SystemExit("free=%d: not a multiple of %d or more than the %d bytes free"
+                                 % (want, fs.f_frsize, room))
+            with open(os.path.join(work, FILLER), "wb") as f:
+                f.write(bytes(room - want))
+            fs = os.statvfs(work)
+            if fs.f_bavail * fs.f_frsize != want:
+                raise SystemExit("free=%d: the filler left %d bytes" % (want, fs.f_bavail * fs.f_frsize))
+            return room - want
+    return None
+
+
+def freeze(directives, work):
+    """Applies the case's chattr directives; returns why it cannot, or None."""
+    for d in directives:
+        if d[0] != "chattr":
+            continue
+        path = os.path.normpath(os.path.join(work, d[2]))
+        done = subprocess.run(["chattr", d[1], path], capture_output=True, text=True)
+        if done.returncode != 0:
+            return "cannot chattr: " + (done.stderr.strip().splitlines() or [""])[0]
+        FROZEN.append(("-" + d[1][1:], path))
+    return None
+
+
+def thaw():
+    while FROZEN:
+        subprocess.run(["chattr", *FROZEN[-1]], check=True)
+        FROZEN.pop()
+
+
+def release(keep=None):
+    """Undoes every chattr, then takes down the mount, even when a chattr
+    cannot be undone. The files in `keep` (name to bytes) are put back into
+    the bare directory for a look."""
+    while FROZEN:
+        subprocess.run(["chattr", *FROZEN.pop()], capture_output=True)
+    while MOUNTS:
+        work = MOUNTS.pop()
+        for attempt in range(20):
+            if subprocess.run(["umount", work], capture_output=True).returncode == 0:
+                break
+            time.sleep(0.1)  # a process that had it as its directory is ending
+        else:
+            subprocess.run(["umount", "-l", work], check=True)
+        if keep is None:
+            os.rmdir(work)  # the run broke off: nothing to look at
+        for name, data in (keep or {}).items():
+            with open(os.path.join(work, name), "wb") as f:
+                f.write(data)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -124,6 +228,9 @@ def main():
     platforms = [d[1] for d in directives if d[0] == "platform"]
     if platforms and platform not in platforms:
         print("skipped: only on " + ", ".join(platforms))
+        return SKIPPED
+    if root_directives(directives) and os.geteuid() != 0:
+        print("skipped: needs root for " + ", ".join(sorted({d[0] for d in root_directives(directives)})))
         return SKIPPED
     numeric = any(d[0] == "numeric" for d in directives)
     env = dict(os.environ)
@@ -140,6 +247,11 @@ def main():
 
     args = read(os.path.join(case, "args")).decode("utf-8").splitlines()
     work = tempfile.mkdtemp(prefix="chamfer-e2e-")
+    why = mount_tmpfs(directives, work)
+    if why:
+        os.rmdir(work)
+        print("skipped: " + why)
+        return SKIPPED
     dirs = set()
     for name, data in load_tree(os.path.join(case, "in")).items():
         with open(os.path.join(work, name), "wb") as f:
@@ -150,12 +262,20 @@ def main():
             dirs.add(d[1])
         elif d[0] == "symlink":
             os.symlink(d[2], os.path.join(work, d[1]))
+    filler = fill(directives, work)
+    why = freeze(directives, work)
+    if why:
+        release({})
+        shutil.rmtree(work)
+        print("skipped: " + why)
+        return SKIPPED
 
     launcher = shlex.split(opts.launcher)
     if launcher and os.path.exists(launcher[0]):
         launcher[0] = os.path.abspath(launcher[0])  # the run starts elsewhere
     command = launcher + [os.path.abspath(opts.program)] + args
     proc = subprocess.run(command, cwd=work, env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
+    thaw()
 
     failures = []
     status = int(read(variant(case, "status", platform), b"0").strip() or b"0")
@@ -175,6 +295,10 @@ def main():
         path = os.path.join(work, name)
         if os.path.islink(path) or name in dirs:
             continue
+        if filler is not None and name == FILLER:
+            if os.path.getsize(path) != filler:
+                failures.append("the filler changed its size")
+            continue
         if os.path.isdir(path):
             failures.append("unexpected directory " + name)
             continue
@@ -192,6 +316,7 @@ def main():
             failures.append("file %s differs" % name)
             show(name, actual[name], expected[name])
 
+    release(actual)
     if failures:
         print("FAILED %s\n  %s\n  left in %s" % (os.path.basename(case), "\n  ".join(failures), work))
         return 1
@@ -200,4 +325,7 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        sys.exit(main())
+    finally:
+        release()
