@@ -80,3 +80,9 @@ foreach(picture IN LISTS DOC_PICTURES)
   add_test(NAME preview.docs.${name} COMMAND ${PREVIEW_CHECK} docs ${picture})
   set_tests_properties(preview.docs.${name} PROPERTIES TIMEOUT 120)
 endforeach()
+
+if(WIN32)
+  add_test(NAME chamfer_exe_has_version_resource
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:chamfer> -DVERSION=${PROJECT_VERSION}
+      -DDESCRIPTION=${PROJECT_DESCRIPTION} -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/CheckVersion.cmake)
+endif()
