@@ -64,6 +64,7 @@ SHORT_CUT = 4.0      # cuts drawn shorter than this are also ringed
 
 BLANKS = b" \t\n\v\f\r"
 DEC_INT = re.compile(rb"[+-]?\d+")
+HEX_INT = re.compile(rb"([+-]?)(?:0[xX](?=[0-9a-fA-F]))?([0-9a-fA-F]+)")
 HEX_REAL = re.compile(rb"0[xX]((?:[0-9a-fA-F]+(?:\.[0-9a-fA-F]*)?|\.[0-9a-fA-F]+)(?:[pP][+-]?\d+)?)")
 DEC_REAL = re.compile(rb"(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?")
 SPECIAL = re.compile(rb"(?i:infinity|inf|nan)")
@@ -84,7 +85,7 @@ def scan_hex(data, pos):
     """ "%x": (value, next position), or None; a 32-bit pattern read as signed."""
     while pos < len(data) and data[pos] in BLANKS:
         pos += 1
-    m = re.compile(rb"([+-]?)(?:0[xX](?=[0-9a-fA-F]))?([0-9a-fA-F]+)").match(data, pos)
+    m = HEX_INT.match(data, pos)
     if not m:
         return None
     pattern = min(int(m.group(2), 16), 0xFFFFFFFF)
@@ -277,23 +278,25 @@ def fmt(value):
 def run_chamfer(program, launcher, exchange, options, keep):
     """Runs chamfer in a scratch directory: (status, result bytes, stdout, stderr, dir)."""
     work = tempfile.mkdtemp(prefix="chamfer-preview-")
-    shutil.copyfile(exchange, os.path.join(work, HOST_NAME))
-    command = shlex.split(launcher) if launcher else []
-    if command and os.path.exists(command[0]):
-        command[0] = os.path.abspath(command[0])  # the run starts elsewhere
-    command += [os.path.abspath(program)] + options
-    proc = subprocess.run(command, cwd=work, stdin=subprocess.DEVNULL, capture_output=True)
-    # The result is in the work file when chamfer left it (a test level, or a
-    # failure), otherwise back in the exchange file. Names are looked up
-    # without regard to case, as the program's own platform would.
-    names = {n.upper(): n for n in os.listdir(work)}
-    found = names.get(WORK_FILE) or names.get(EXCHANGE)
-    result = b""
-    if found:
-        with open(os.path.join(work, found), "rb") as f:
-            result = f.read()
-    if not keep:
-        shutil.rmtree(work, ignore_errors=True)
+    try:
+        shutil.copyfile(exchange, os.path.join(work, HOST_NAME))
+        command = shlex.split(launcher) if launcher else []
+        if command and os.path.exists(command[0]):
+            command[0] = os.path.abspath(command[0])  # the run starts elsewhere
+        command += [os.path.abspath(program)] + options
+        proc = subprocess.run(command, cwd=work, stdin=subprocess.DEVNULL, capture_output=True)
+        # The result is in the work file when chamfer left it (a test level, or
+        # a failure), otherwise back in the exchange file. Names are looked up
+        # without regard to case, as the program's own platform would.
+        names = {n.upper(): n for n in os.listdir(work)}
+        found = names.get(WORK_FILE) or names.get(EXCHANGE)
+        result = b""
+        if found:
+            with open(os.path.join(work, found), "rb") as f:
+                result = f.read()
+    finally:
+        if not keep:
+            shutil.rmtree(work, ignore_errors=True)
     return proc.returncode, result, proc.stdout, proc.stderr, work
 
 
@@ -391,7 +394,7 @@ def picture(d, result, options, name, status, stderr, width, how):
     legend.append(text)
     if result.carried:
         legend.append("%s carried into the result" % plural(result.carried, "comment or bz line"))
-    said = printable(stderr.decode("cp932", "replace")).split()
+    said = [printable(word) for word in stderr.decode("cp932", "replace").split()]
     if said:
         legend.append("chamfer said: " + " ".join(said))
     if any(math.hypot(view.x(c[2]) - view.x(c[0]), view.y(c[3]) - view.y(c[1])) < SHORT_CUT for c in cuts):
@@ -495,12 +498,16 @@ def main(argv):
     if not opts.program:
         parser.error("no chamfer program found: give --program")
 
-    with open(opts.exchange, "rb") as f:
-        data = f.read()
+    try:
+        with open(opts.exchange, "rb") as f:
+            data = f.read()
+    except OSError as e:
+        print("chamfer-preview: cannot read %s: %s" % (opts.exchange, e.strerror), file=sys.stderr)
+        return 2
     try:
         status, result, out, err, work = run_chamfer(opts.program, opts.launcher, opts.exchange, opts.options, opts.keep)
     except OSError as e:
-        print("chamfer-preview: cannot run %s: %s" % (opts.program, e), file=sys.stderr)
+        print("chamfer-preview: cannot run %s: %s" % (opts.program, e.strerror), file=sys.stderr)
         return 2
     sys.stdout.buffer.write(out)
     sys.stderr.buffer.write(err)
