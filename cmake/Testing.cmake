@@ -2,11 +2,19 @@
 # the host does. Under a cross build both run through
 # CMAKE_CROSSCOMPILING_EMULATOR.
 
-set(GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources, built with the project")
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
-add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+# GoogleTest: an installed package if there is one, otherwise its sources at
+# GTEST_SOURCE_DIR, built with the project. A cross build always builds the
+# sources: an installed package is built for the machine the build runs on.
+set(GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources, built with the project when no package is found")
+if(NOT CMAKE_CROSSCOMPILING)
+  find_package(GTest)
+endif()
+if(NOT GTest_FOUND)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+endif()
 include(GoogleTest)
 
 add_executable(unit_tests
@@ -89,4 +97,26 @@ if(WIN32)
   add_test(NAME chamfer_exe_is_self_contained
     COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:chamfer>
       -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/CheckImports.cmake)
+endif()
+
+# chamfer-preview on the examples: it runs natively and starts the program
+# through the same launcher as the other tests.
+set(PREVIEW_CHECK Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tests/preview/check_preview.py
+  --preview ${PREVIEW} --program $<TARGET_FILE:chamfer> --launcher=${CMAKE_CROSSCOMPILING_EMULATOR}
+  --source ${CMAKE_CURRENT_SOURCE_DIR})
+foreach(case IN ITEMS open closed refused group_scale comments point_forms scale line_limit)
+  add_test(NAME preview.${case} COMMAND ${PREVIEW_CHECK} ${case})
+  set_tests_properties(preview.${case} PROPERTIES TIMEOUT 120)
+endforeach()
+foreach(picture IN LISTS DOC_PICTURES)
+  separate_arguments(picture)
+  list(GET picture 0 name)
+  add_test(NAME preview.docs.${name} COMMAND ${PREVIEW_CHECK} docs ${picture})
+  set_tests_properties(preview.docs.${name} PROPERTIES TIMEOUT 120)
+endforeach()
+
+if(WIN32)
+  add_test(NAME chamfer_exe_has_version_resource
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:chamfer> -DVERSION=${PROJECT_VERSION}
+      -DDESCRIPTION=${PROJECT_DESCRIPTION} -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/CheckVersion.cmake)
 endif()
