@@ -141,6 +141,8 @@ TEST_F(Chamfer, Refusals) {
       {"a NaN coordinate", {{0, 0}, {100, nan}, {100, 100}}, true},
       {"distances that overflow", {{0, 0}, {1e200, 0}, {1e200, 1e200}}, true},
       {"a first side that overflows", {{-1e200, 0}, {1e200, 0}, {1e200, 100}}, true},
+      {"a first side shorter than its cut", {{0, 0}, {3, 0}, {3, 100}}, true},
+      {"a cut reaching past the next point", {{0, 0}, {100, 0}, {89, 3}}, true},
   };
   for (const Case& c : cases) {
     init_run_state();
@@ -206,11 +208,15 @@ TEST_F(Chamfer, TwoPointsAreOneSide) {
   EXPECT_NE(r.trace.find("# Ccnt(2) i(3) Men(5.00)\n"), std::string::npos);
 }
 
-// The first side of an open outline is not measured.
-TEST_F(Chamfer, ShortFirstSideIsKept) {
-  Result r = cut({{0, 0}, {3, 0}, {3, 100}});
+// An open outline's first side is not held to twice the width, only to the
+// cut at its end: 4 long, it holds the cut of 5/√2 = 3.535533905933.
+TEST_F(Chamfer, ShortFirstSideFitsItsCut) {
+  Result r = cut({{0, 0}, {4, 0}, {4, 100}});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(records(r.out), 3u);
+  EXPECT_EQ(r.out,
+            " 0.000000000000 0.000000000000 0.464466094067 0.000000000000 \r\n"
+            " 0.464466094067 0.000000000000 4.000000000000 3.535533905933 \r\n"
+            " 4.000000000000 3.535533905933 4.000000000000 100.000000000000 \r\n");
 }
 
 TEST_F(Chamfer, TraceAtLevelOne) {

@@ -50,6 +50,7 @@ Corners cut_corners(const Point* points, int n, double width, bool closed) {
   // The corner at points[k], between the incoming side from points[k - 1]
   // and the outgoing side to points[k + 1].
   Corners c{};
+  double t_at[kMaxOutline] = {};  // the cut's distance from each corner
   for (int k = 1; k + 1 < n; ++k) {
     Point before = points[k - 1], corner = points[k], after = points[k + 1];
     double length = distance(before, corner);
@@ -58,9 +59,21 @@ Corners cut_corners(const Point* points, int n, double width, bool closed) {
     double half_turn = std::cos(0.5 * (a2 - a1));
     if (std::fabs(half_turn) < kStraightBack) return refused(Refusal::kTurnsBack);
     double t = std::fabs(0.5 * width / half_turn);
+    t_at[k] = t;
     c.cut[k].S = along(before, a1, length - t);
     c.cut[k].E = along(corner, a2, t);
     if (!finite(c.cut[k].S) || !finite(c.cut[k].E)) return refused(Refusal::kNotFinite);
+  }
+  // Cuts that together need more than their side pass each other, and their
+  // points lie beyond the side's ends: the outline drawn would not be the one
+  // given. Cuts that just meet are drawn, with a piece of length 0 between.
+  // An open outline's first and last points cut nothing. A closed outline's
+  // first side comes again as its last, points[n - 2] to points[n - 1], and
+  // is measured there, between the cuts at its first and second points.
+  for (int k = closed ? 1 : 0; k + 1 < n; ++k) {
+    double at_start = k > 0 ? t_at[k] : 0.0;
+    double at_end = k + 2 < n ? t_at[k + 1] : closed ? t_at[1] : 0.0;
+    if (at_start + at_end > distance(points[k], points[k + 1])) return refused(Refusal::kCutsPastSide);
   }
   c.refusal = Refusal::kNone;
   return c;

@@ -18,6 +18,7 @@ enum class Refusal {
   kNoCorner,       // fewer than two points, or two points that close
   kShortSide,      // a side from the second point on is shorter than twice the width
   kTurnsBack,      // a corner turns straight back on itself
+  kCutsPastSide,   // the cuts at a side's two ends need more than its length
 };
 
 // The cut at one corner: a straight line from S on the incoming side to E on
@@ -45,5 +46,7 @@ double distance(Point a, Point b);
 // corners. An open outline's first and last points cut nothing.
 //
 // Refuses (and gives no cut) when a side from points[1] on is shorter than
-// twice the width.
+// twice the width, or when for any side the cut at its start and the one at
+// its end together are longer than the side: the sharper a corner, the
+// farther its cut lies from it, without bound.
 Corners cut_corners(const Point* points, int n, double width, bool closed);
