@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!tf_open_read(run.fp, kExchange)) {
+    // The message first: closing the work file may itself fail and end the
+    // run with its own message, which must not take this one's place. The
+    // work file is still closed, as on every exit after it was made.
     std::fprintf(stderr, "Cannot open file: %s \n", kExchange);
     close_work_file();
     return 1;

@@ -10,10 +10,8 @@ namespace {
 // rad of 180 degrees, where the cut would already exceed 5e8 times the width.
 constexpr double kStraightBack = 1e-9;
 
-// The direction of the side from a to b, in radians.
 double direction(Point a, Point b) { return std::atan2(b.y - a.y, b.x - a.x); }
 
-// The point at `length` from `origin` in direction `angle`.
 Point along(Point origin, double angle, double length) {
   return Point{origin.x + std::cos(angle) * length, origin.y + std::sin(angle) * length};
 }

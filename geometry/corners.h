@@ -33,7 +33,8 @@ struct Corners {
   Cut cut[kMaxOutline];
 };
 
-// The distance from a to b.
+// Euclidean: the one measure of the sides, the cuts' room on them and the
+// closing rule.
 double distance(Point a, Point b);
 
 // Cuts every corner of the outline through points[0] to points[n - 1] with a
