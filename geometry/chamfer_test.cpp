@@ -23,10 +23,11 @@ struct Result {
   std::string trace;  // standard output
 };
 
-// Runs the chamfer over `points` (numbered from 1) with the run state as set.
-Result cut(const std::vector<Pt>& points) {
+// Runs the chamfer over `points` (numbered from 1) with the run state as set;
+// the last point record read carries `last_number`, or the last point's.
+Result cut(const std::vector<Pt>& points, int last_number = 0) {
   run.iPOINTcnt = static_cast<int>(points.size());
-  run.iPOINT = run.iPOINTcnt;
+  run.iPOINT = last_number > 0 ? last_number : run.iPOINTcnt;
   for (std::size_t k = 0; k < points.size(); ++k) {
     run.PX[k + 1] = points[k].x;
     run.PY[k + 1] = points[k].y;
@@ -125,53 +126,44 @@ TEST_F(Chamfer, WidthFromTheGroupScale) {
 TEST_F(Chamfer, Refusals) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<Pt> twenty;
+  for (int k = 0; k < 20; ++k) twenty.push_back({k * 100.0, (k % 2) * 100.0});
+  const std::vector<Pt> corner = {{0, 0}, {100, 0}, {100, 100}};
   struct Case {
     const char* name;
     std::vector<Pt> points;
+    int last_number;  // of the last point record read; 0: as many as points
     bool traced;
   } cases[] = {
-      {"no point", {}, true},
-      {"one point", {{5, 5}}, true},
-      {"two points that close", {{0, 0}, {3, 4}}, true},
-      {"a short side from the second point on", {{0, 0}, {100, 0}, {108, 0}, {108, 100}}, true},
-      {"a short last side", {{0, 0}, {100, 0}, {100, 100}, {100, 109.99}}, true},
-      {"turning straight back", {{0, 0}, {100, 0}, {50, 0}}, true},
-      {"three points closing onto the first", {{0, 0}, {100, 0}, {3, 0}}, true},
-      {"an infinite coordinate", {{0, 0}, {inf, 0}, {100, 100}}, true},
-      {"a NaN coordinate", {{0, 0}, {100, nan}, {100, 100}}, true},
-      {"distances that overflow", {{0, 0}, {1e200, 0}, {1e200, 1e200}}, true},
-      {"a first side that overflows", {{-1e200, 0}, {1e200, 0}, {1e200, 100}}, true},
-      {"a first side shorter than its cut", {{0, 0}, {3, 0}, {3, 100}}, true},
-      {"a cut reaching past the next point", {{0, 0}, {100, 0}, {89, 3}}, true},
+      {"twenty point records", twenty, 0, false},
+      {"a last point number above 19", corner, 25, false},
+      {"a last point number of 20", corner, 20, false},
+      {"no point", {}, 0, true},
+      {"one point", {{5, 5}}, 0, true},
+      {"two points that close", {{0, 0}, {3, 4}}, 0, true},
+      {"a short side from the second point on", {{0, 0}, {100, 0}, {108, 0}, {108, 100}}, 0, true},
+      {"a short last side", {{0, 0}, {100, 0}, {100, 100}, {100, 109.99}}, 0, true},
+      {"turning straight back", {{0, 0}, {100, 0}, {50, 0}}, 0, true},
+      {"three points closing onto the first", {{0, 0}, {100, 0}, {3, 0}}, 0, true},
+      {"an infinite coordinate", {{0, 0}, {inf, 0}, {100, 100}}, 0, true},
+      {"a NaN coordinate", {{0, 0}, {100, nan}, {100, 100}}, 0, true},
+      {"distances that overflow", {{0, 0}, {1e200, 0}, {1e200, 1e200}}, 0, true},
+      {"a first side that overflows", {{-1e200, 0}, {1e200, 0}, {1e200, 100}}, 0, true},
+      {"a first side shorter than its cut", {{0, 0}, {3, 0}, {3, 100}}, 0, true},
+      {"a cut reaching past the next point", {{0, 0}, {100, 0}, {89, 3}}, 0, true},
   };
   for (const Case& c : cases) {
     init_run_state();
     run.isTest = 1;
-    Result r = cut(c.points);
+    Result r = cut(c.points, c.last_number);
     EXPECT_EQ(r.status, 1) << c.name;
     EXPECT_EQ(r.out, "") << c.name;
-    EXPECT_EQ(!r.trace.empty(), c.traced) << c.name;
+    // The count is checked before the trace; every other refusal comes after.
+    EXPECT_EQ(r.trace.rfind("# TOBARIKU ----  POINTcnt<", 0) == 0, c.traced) << c.name;
+    if (!c.traced) {
+      EXPECT_EQ(r.trace, "") << c.name;
+    }
   }
-}
-
-TEST_F(Chamfer, RefusedByCountWithoutTrace) {
-  std::vector<Pt> twenty;
-  for (int k = 0; k < 20; ++k) twenty.push_back({k * 100.0, (k % 2) * 100.0});
-  run.isTest = 1;
-  Result r = cut(twenty);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.trace, "");
-
-  init_run_state();
-  run.isTest = 1;
-  run.iPOINT = 25;  // the last record's number
-  begin_output();
-  run.iPOINTcnt = 3;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(TOBARIKU(), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(end_output(), "");
 }
 
 // An infinite width (a /g width over a group scale of 0) closes every
