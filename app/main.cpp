@@ -21,7 +21,9 @@ void close_work_file() {
 }
 
 // Ends a run that failed on the exchange file after the work file was made:
-// the work file is closed and stays behind, never put back.
+// the work file is closed and stays behind, never put back. The message comes
+// first: closing the work file may itself fail and end the run with its own
+// message, which must not take this one's place.
 [[noreturn]] void fail_on_exchange(const char* format) {
   std::fprintf(stderr, format, kExchange);
   close_work_file();

@@ -28,6 +28,10 @@ void first_value(int& initial, int current) {
   if (initial == kNotSeen) initial = current;
 }
 
+// The numbers of a record are read as one sscanf call reads them: each
+// conversion is chained to the one before with &&, so that the first that
+// fails ends the record and every variable from it on keeps its value.
+
 // " x1 y1 x2 y2": a line of the drawing; only whether it has length is kept.
 void read_line_record(const char* line, std::size_t n) {
   Scan s = from(line, n, 1);
@@ -67,7 +71,7 @@ void read_point(const char* line, std::size_t n) {
 void read_scales(const char* line, std::size_t n) {
   Scan s = from(line, n, 3);
   for (double& scale : run.G_SCALE)
-    if (!scan_real(s, scale)) break;
+    if (!scan_real(s, scale)) break;  // the rest keep their scales
 }
 
 // "cnK" sets the text kind, "cn0 w h d c" the size of text kind 0; the first
@@ -124,6 +128,8 @@ void read_record(const char* line, std::size_t n) {
 }  // namespace
 
 int JW_PATTERN(unsigned jd_xmax, unsigned jd_limit) {
+  // Static: the reader runs once in a run, on its one thread, so one buffer
+  // serves it for the whole run, fixed from start-up like the run state.
   static char piece[kPieceMax];
   unsigned jd_x = 0;
   while (jd_x != jd_limit) {

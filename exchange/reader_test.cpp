@@ -137,19 +137,31 @@ TEST_F(Reader, TextKindFirstNumberedRecord) {
   EXPECT_EQ(run.MOJI_C, 4);
 }
 
+// Each row on a fresh run state: the progress its records leave.
 TEST_F(Reader, Progress) {
-  read_exchange("hq\r\n");
-  EXPECT_EQ(run.stepcnt, 1);
-  read_exchange("hh1\r\n");  // the '1' must stand at position 3
-  EXPECT_EQ(run.stepcnt, 1);
-  read_exchange("hh 1\r\n");
-  EXPECT_EQ(run.stepcnt, 2);
+  const struct {
+    const char* input;
+    int stepcnt;
+  } rows[] = {
+      {"hq\r\n", 1},
+      {"hh 1\r\n", 2},
+      {"hh1\r\n", 0},                  // the '1' must stand at position 3
+      {"hh 2\r\n", 0},
+      {" 0 0 1 1\r\n", 3},
+      {" 1 1 1 1\r\n", 0},             // no length
+      {" 0 0 0 1\r\n", 3},             // y alone differs
+      {"hh 1\r\nhq\r\n", 1},           // the last record's progress counts
+      {"hh 1\r\n 5 5 5 5\r\n", 2},      // a line without length changes nothing
+      {" 0 0 1 1\r\nhq\r\n \r\n", 3},  // a bare blank keeps the last values
+  };
+  for (const auto& r : rows) {
+    init_run_state();
+    read_exchange(r.input);
+    EXPECT_EQ(run.stepcnt, r.stepcnt) << r.input;
+  }
   init_run_state();
-  read_exchange(" 1 1 1 1\r\n");  // no length
-  EXPECT_EQ(run.stepcnt, 0);
-  read_exchange(" 0 0 1 1\r\nhq\r\n \r\n");  // a bare blank keeps the last values
-  EXPECT_EQ(run.stepcnt, 3);
-  EXPECT_EQ(run.ILINEx2, 1);
+  read_exchange(" 0 0 1 1\r\n \r\n");
+  EXPECT_EQ(run.ILINEx2, 1);  // the bare blank read nothing
 }
 
 TEST_F(Reader, CopiesCommentAndBzLinesInOrder) {

@@ -1,8 +1,15 @@
-// Numbers in records and options, read as the C runtime's sscanf and atoi
-// read them, with one result on every platform and a defined one everywhere:
-// an integer too large for its 32 bits saturates instead of wrapping into a
-// value that looks valid, and a real too large for a double becomes an
-// infinity (too small, zero), as strtod gives it.
+// Numbers in records and options, read with the conversions of sscanf and
+// atoi ("%d", "%x", "%lf"), but with one result on every platform, where the
+// C runtimes differ from each other or leave the result undefined:
+// - Reals are read as strtod reads them: decimal, or hexadecimal with its
+//   "0x" ("0x1.8p1" is 3), and "inf", "infinity", "nan" in any case. A "0x"
+//   with no hexadecimal digit after it reads as 0, the "x" left unread. A
+//   real too large for a double reads as an infinity, one too small as 0,
+//   and a NaN reads without its sign (the runtimes print "-nan" differently).
+// - Integers too large for 32 bits saturate: decimal ones at INT_MAX and
+//   INT_MIN, hexadecimal ones at the pattern ffffffff. The runtimes keep some
+//   low bits of such a number, each its own way, and give a small value that
+//   looks valid; a saturated one stays plainly out of range.
 #pragma once
 
 #include <cstddef>

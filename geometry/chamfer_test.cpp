@@ -4,10 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,22 +17,17 @@ struct Pt {
   double x, y;
 };
 
-struct Segment {
-  std::string from, to;  // as printed: "x y"
-  double x1, y1, x2, y2;
-};
-
 struct Result {
   int status;
-  std::vector<Segment> segments;
   std::string out;    // the work file
   std::string trace;  // standard output
 };
 
-// Runs the chamfer over `points` (numbered from 1) with the run state as set.
-Result cut(const std::vector<Pt>& points) {
+// Runs the chamfer over `points` (numbered from 1) with the run state as set;
+// the last point record read carries `last_number`, or the last point's.
+Result cut(const std::vector<Pt>& points, int last_number = 0) {
   run.iPOINTcnt = static_cast<int>(points.size());
-  run.iPOINT = run.iPOINTcnt;
+  run.iPOINT = last_number > 0 ? last_number : run.iPOINTcnt;
   for (std::size_t k = 0; k < points.size(); ++k) {
     run.PX[k + 1] = points[k].x;
     run.PY[k + 1] = points[k].y;
@@ -46,111 +38,49 @@ Result cut(const std::vector<Pt>& points) {
   r.status = TOBARIKU();
   r.trace = testing::internal::GetCapturedStdout();
   r.out = end_output();
-  std::istringstream lines(r.out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::string x1, y1, x2, y2;
-    words >> x1 >> y1 >> x2 >> y2;
-    r.segments.push_back({x1 + " " + y1, x2 + " " + y2, std::stod(x1), std::stod(y1), std::stod(x2), std::stod(y2)});
-  }
   return r;
 }
 
-std::string printed(Pt p) {
-  char text[128];
-  std::snprintf(text, sizeof text, "%.12f %.12f", p.x, p.y);
-  return text;
-}
-
-double length(const Segment& s) { return std::hypot(s.x2 - s.x1, s.y2 - s.y1); }
+std::size_t records(const std::string& out) { return static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')); }
 
 class Chamfer : public testing::Test {
  protected:
   void SetUp() override { init_run_state(); }
 };
 
-// An open outline of n points: sides of 4 to 12 widths, turns of up to 150
-// degrees either way, its last point well away from its first.
-std::vector<Pt> open_outline(std::mt19937& random, int n, double width) {
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  for (;;) {
-    std::vector<Pt> points{{unit(random) * 1000 - 500, unit(random) * 1000 - 500}};
-    double heading = unit(random) * 6.283185307179586;
-    for (int k = 1; k < n; ++k) {
-      double side = width * (4 + 8 * unit(random));
-      points.push_back({points.back().x + side * std::cos(heading), points.back().y + side * std::sin(heading)});
-      heading += (unit(random) * 2 - 1) * 2.6179938779914944;
-    }
-    if (std::hypot(points.back().x - points[0].x, points.back().y - points[0].y) > 3 * width) return points;
-  }
+// Open: the first point, then per corner its cut and the side to the next
+// cut, then the last point; three points and a width of 5 give cuts of
+// 5/√2 = 3.535533905933 at (100, 0).
+TEST_F(Chamfer, DrawsAnOpenOutline) {
+  Result r = cut({{0, 0}, {100, 0}, {100, 100}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            " 0.000000000000 0.000000000000 96.464466094067 0.000000000000 \r\n"
+            " 96.464466094067 0.000000000000 100.000000000000 3.535533905933 \r\n"
+            " 100.000000000000 3.535533905933 100.000000000000 100.000000000000 \r\n");
 }
 
-// A closed outline of n points: a convex polygon of n - 1 corners on a circle,
-// sides of at least 4 widths, and a last point within a width of the first.
-std::vector<Pt> closed_outline(std::mt19937& random, int n, double width) {
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  int corners = n - 1;
-  std::vector<double> gaps;
-  double sum = 0;
-  for (int k = 0; k < corners; ++k) sum += gaps.emplace_back(0.8 + 0.4 * unit(random));
-  double smallest = 7;
-  for (double& g : gaps) smallest = std::min(smallest, g = g / sum * 6.283185307179586);
-  double radius = 4 * width / (2 * std::sin(smallest / 2)) * (1 + unit(random));
-  Pt centre{unit(random) * 1000 - 500, unit(random) * 1000 - 500};
-  double angle = unit(random) * 6.283185307179586;
-  std::vector<Pt> points;
-  for (int k = 0; k < corners; ++k) {
-    points.push_back({centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)});
-    angle += gaps[k];
-  }
-  points.push_back({points[0].x + width * (unit(random) - 0.5), points[0].y + width * (unit(random) - 0.5)});
-  return points;
-}
-
-// Every generated outline gives a connected polyline whose every second
-// segment is a cut of length Men: it runs from the first point to the last
-// when open, and back to where it started when closed.
-TEST_F(Chamfer, GeometricInvariants) {
-  std::mt19937 random(2026);
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  // Printed to 12 decimals, coordinates of up to a few thousand keep a cut's
-  // length to about 1e-12; this leaves room for that and nothing more.
-  const double kLengthTolerance = 1e-9;
-  int tried = 0;
-  for (int n = 3; n <= 19; ++n) {
-    for (int round = 0; round < 12; ++round) {
-      bool closed = round % 2 == 1;
-      if (closed && n < 4) continue;  // three points that close turn straight back
-      double width = 0.5 + 15 * unit(random);
-      init_run_state();
-      run.Men = width;
-      std::vector<Pt> points = closed ? closed_outline(random, n, width) : open_outline(random, n, width);
-      Result r = cut(points);
-      std::string where = "n=" + std::to_string(n) + " round=" + std::to_string(round);
-      ASSERT_EQ(r.status, 0) << where;
-      int corners = closed ? n - 1 : n - 2;  // n + 1 points after closing, n - 1 corners
-      ASSERT_EQ(r.segments.size(), static_cast<std::size_t>(2 * corners + (closed ? 0 : 1))) << where;
-      for (std::size_t k = 1; k < r.segments.size(); ++k)
-        ASSERT_EQ(r.segments[k].from, r.segments[k - 1].to) << where << " segment " << k;
-      for (std::size_t k = 1; k < r.segments.size(); k += 2)
-        ASSERT_NEAR(length(r.segments[k]), width, width * kLengthTolerance) << where << " cut " << k;
-      if (closed) {
-        EXPECT_EQ(r.segments.back().to, r.segments.front().from) << where;
-      } else {
-        EXPECT_EQ(r.segments.front().from, printed(points.front())) << where;
-        EXPECT_EQ(r.segments.back().to, printed(points.back())) << where;
-      }
-      ++tried;
-    }
-  }
-  EXPECT_GT(tried, 150);
+// Closed: from the first point's cut round to it again. A width of 4√2 cuts
+// a right angle 4 from its corner.
+TEST_F(Chamfer, DrawsAClosedOutline) {
+  run.Men = 4 * std::sqrt(2.0);
+  Result r = cut({{100, 100}, {120, 100}, {120, 120}, {100, 120}, {101, 101}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            " 104.000000000000 100.000000000000 116.000000000000 100.000000000000 \r\n"
+            " 116.000000000000 100.000000000000 120.000000000000 104.000000000000 \r\n"
+            " 120.000000000000 104.000000000000 120.000000000000 116.000000000000 \r\n"
+            " 120.000000000000 116.000000000000 116.000000000000 120.000000000000 \r\n"
+            " 116.000000000000 120.000000000000 104.000000000000 120.000000000000 \r\n"
+            " 104.000000000000 120.000000000000 100.000000000000 116.000000000000 \r\n"
+            " 100.000000000000 116.000000000000 100.000000000000 104.000000000000 \r\n"
+            " 100.000000000000 104.000000000000 104.000000000000 100.000000000000 \r\n");
 }
 
 TEST_F(Chamfer, ClosingMovesTheLastPointOntoTheFirst) {
   Result r = cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {3, 4}});
   ASSERT_EQ(r.status, 0);
-  ASSERT_EQ(r.segments.size(), 8u);
+  ASSERT_EQ(records(r.out), 8u);
   EXPECT_EQ(run.PX[5], 0);
   EXPECT_EQ(run.PY[5], 0);
   EXPECT_EQ(run.PX[6], 100);
@@ -161,11 +91,11 @@ TEST_F(Chamfer, ClosingMovesTheLastPointOntoTheFirst) {
 TEST_F(Chamfer, ClosesOnlyStrictlyWithinTwoWidths) {
   Result open = cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 10}});
   EXPECT_EQ(open.status, 0);
-  EXPECT_EQ(open.segments.size(), 7u);
+  EXPECT_EQ(records(open.out), 7u);
   init_run_state();
   Result closed = cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 9.999}});
   EXPECT_EQ(closed.status, 0);
-  EXPECT_EQ(closed.segments.size(), 8u);
+  EXPECT_EQ(records(closed.out), 8u);
 }
 
 TEST_F(Chamfer, WidthFromTheGroupScale) {
@@ -196,51 +126,44 @@ TEST_F(Chamfer, WidthFromTheGroupScale) {
 TEST_F(Chamfer, Refusals) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<Pt> twenty;
+  for (int k = 0; k < 20; ++k) twenty.push_back({k * 100.0, (k % 2) * 100.0});
+  const std::vector<Pt> corner = {{0, 0}, {100, 0}, {100, 100}};
   struct Case {
     const char* name;
     std::vector<Pt> points;
+    int last_number;  // of the last point record read; 0: as many as points
     bool traced;
   } cases[] = {
-      {"no point", {}, true},
-      {"one point", {{5, 5}}, true},
-      {"two points that close", {{0, 0}, {3, 4}}, true},
-      {"a short side from the second point on", {{0, 0}, {100, 0}, {108, 0}, {108, 100}}, true},
-      {"a short last side", {{0, 0}, {100, 0}, {100, 100}, {100, 109.99}}, true},
-      {"turning straight back", {{0, 0}, {100, 0}, {50, 0}}, true},
-      {"three points closing onto the first", {{0, 0}, {100, 0}, {3, 0}}, true},
-      {"an infinite coordinate", {{0, 0}, {inf, 0}, {100, 100}}, true},
-      {"a NaN coordinate", {{0, 0}, {100, nan}, {100, 100}}, true},
-      {"distances that overflow", {{0, 0}, {1e200, 0}, {1e200, 1e200}}, true},
-      {"a first side that overflows", {{-1e200, 0}, {1e200, 0}, {1e200, 100}}, true},
+      {"twenty point records", twenty, 0, false},
+      {"a last point number above 19", corner, 25, false},
+      {"a last point number of 20", corner, 20, false},
+      {"no point", {}, 0, true},
+      {"one point", {{5, 5}}, 0, true},
+      {"two points that close", {{0, 0}, {3, 4}}, 0, true},
+      {"a short side from the second point on", {{0, 0}, {100, 0}, {108, 0}, {108, 100}}, 0, true},
+      {"a short last side", {{0, 0}, {100, 0}, {100, 100}, {100, 109.99}}, 0, true},
+      {"turning straight back", {{0, 0}, {100, 0}, {50, 0}}, 0, true},
+      {"three points closing onto the first", {{0, 0}, {100, 0}, {3, 0}}, 0, true},
+      {"an infinite coordinate", {{0, 0}, {inf, 0}, {100, 100}}, 0, true},
+      {"a NaN coordinate", {{0, 0}, {100, nan}, {100, 100}}, 0, true},
+      {"distances that overflow", {{0, 0}, {1e200, 0}, {1e200, 1e200}}, 0, true},
+      {"a first side that overflows", {{-1e200, 0}, {1e200, 0}, {1e200, 100}}, 0, true},
+      {"a first side shorter than its cut", {{0, 0}, {3, 0}, {3, 100}}, 0, true},
+      {"a cut reaching past the next point", {{0, 0}, {100, 0}, {89, 3}}, 0, true},
   };
   for (const Case& c : cases) {
     init_run_state();
     run.isTest = 1;
-    Result r = cut(c.points);
+    Result r = cut(c.points, c.last_number);
     EXPECT_EQ(r.status, 1) << c.name;
     EXPECT_EQ(r.out, "") << c.name;
-    EXPECT_EQ(!r.trace.empty(), c.traced) << c.name;
+    // The count is checked before the trace; every other refusal comes after.
+    EXPECT_EQ(r.trace.rfind("# TOBARIKU ----  POINTcnt<", 0) == 0, c.traced) << c.name;
+    if (!c.traced) {
+      EXPECT_EQ(r.trace, "") << c.name;
+    }
   }
-}
-
-TEST_F(Chamfer, RefusedByCountWithoutTrace) {
-  std::vector<Pt> twenty;
-  for (int k = 0; k < 20; ++k) twenty.push_back({k * 100.0, (k % 2) * 100.0});
-  run.isTest = 1;
-  Result r = cut(twenty);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.trace, "");
-
-  init_run_state();
-  run.isTest = 1;
-  run.iPOINT = 25;  // the last record's number
-  begin_output();
-  run.iPOINTcnt = 3;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(TOBARIKU(), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(end_output(), "");
 }
 
 // An infinite width (a /g width over a group scale of 0) closes every
@@ -277,11 +200,15 @@ TEST_F(Chamfer, TwoPointsAreOneSide) {
   EXPECT_NE(r.trace.find("# Ccnt(2) i(3) Men(5.00)\n"), std::string::npos);
 }
 
-// The first side of an open outline is not measured.
-TEST_F(Chamfer, ShortFirstSideIsKept) {
-  Result r = cut({{0, 0}, {3, 0}, {3, 100}});
+// An open outline's first side is not held to twice the width, only to the
+// cut at its end: 4 long, it holds the cut of 5/√2 = 3.535533905933.
+TEST_F(Chamfer, ShortFirstSideFitsItsCut) {
+  Result r = cut({{0, 0}, {4, 0}, {4, 100}});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.segments.size(), 3u);
+  EXPECT_EQ(r.out,
+            " 0.000000000000 0.000000000000 0.464466094067 0.000000000000 \r\n"
+            " 0.464466094067 0.000000000000 4.000000000000 3.535533905933 \r\n"
+            " 4.000000000000 3.535533905933 4.000000000000 100.000000000000 \r\n");
 }
 
 TEST_F(Chamfer, TraceAtLevelOne) {

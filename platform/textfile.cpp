@@ -115,6 +115,8 @@ bool tf_write(TextFile& t, const char* data, std::size_t n) {
 
 bool tf_printf(TextFile& t, const char* format, ...) {
   // Room for the longest record: eight reals of up to 309 digits each.
+  // Static, so that 4 KiB are not on the stack of every writer: the program
+  // has one thread, and each record is written out before the next is made.
   static char line[4096];
   std::va_list args;
   va_start(args, format);

@@ -35,6 +35,13 @@ std::string written(const std::string& data) {
 
 std::string chars(std::size_t n, char c = 'a') { return std::string(n, c); }
 
+// The pieces of a line of n characters 'a' and its LF: full pieces, then the rest.
+Pieces line_of(std::size_t n) {
+  Pieces pieces(n / kPieceMax, chars(kPieceMax));
+  pieces.push_back(chars(n % kPieceMax) + "\n");
+  return pieces;
+}
+
 struct ReadCase {
   const char* name;
   std::string bytes;
@@ -46,6 +53,8 @@ class TextFileRead : public testing::TestWithParam<ReadCase> {};
 TEST_P(TextFileRead, GivesPieces) { EXPECT_EQ(read_pieces(GetParam().bytes), GetParam().pieces); }
 
 using namespace std::string_literals;
+
+static_assert((kTextBufferSize - 1) % kPieceMax != 0, "the CR at the buffer's edge must not begin a piece");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextFileRead,
@@ -63,7 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"254_chars", chars(254) + "\r\n", {chars(254), "\n"}},
         ReadCase{"254_chars_at_end", chars(254), {chars(254)}},
         ReadCase{"600_chars", chars(600) + "\r\n", {chars(254), chars(254), chars(92) + "\n"}},
-        ReadCase{"cr_as_254th", chars(253) + "\rx", {chars(253) + "\r", "x"}}),
+        ReadCase{"cr_as_254th", chars(253) + "\rx", {chars(253) + "\r", "x"}},
+        // The first fill takes kTextBufferSize bytes, which here end with the
+        // CR: only the refill at the CR brings the LF after it into view.
+        // Full pieces end before the CR, so the piece does not begin there.
+        ReadCase{"crlf_across_the_buffer_edge", chars(kTextBufferSize - 1) + "\r\n",
+                 line_of(kTextBufferSize - 1)},
+        ReadCase{"crlf_after_the_buffer_edge", chars(kTextBufferSize) + "\r\n", line_of(kTextBufferSize)}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 // Every byte sequence reads back as itself with CR LF turned into LF, in

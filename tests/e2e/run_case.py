@@ -12,6 +12,9 @@ The case is a folder:
     stderr      expected standard error (empty when absent)
     status      expected exit status as a process sees it (0 when absent)
     case        directives, one a line:
+                  note TEXT        why the case exists: the rule it pins or the
+                                   fault it guards, in one line; the first line
+                                   of every case file, ignored by the run
                   platform NAME    run only on that platform (linux, windows)
                   mkdir NAME       make a directory in the fresh directory first
                   symlink NAME TO  make a symbolic link first (linux only)
