@@ -14,7 +14,8 @@ The case is a folder:
     case        directives, one a line:
                   note TEXT        why the case exists: the rule it pins or the
                                    fault it guards, in one line; the first line
-                                   of every case file, ignored by the run
+                                   of every case file (a case without one
+                                   fails), ignored by the run
                   platform NAME    run only on that platform (linux, windows)
                   mkdir NAME       make a directory in the fresh directory first
                   symlink NAME TO  make a symbolic link first (linux only)
@@ -228,6 +229,9 @@ def main():
     case, platform = opts.case, opts.platform
 
     directives = [l.split() for l in read(os.path.join(case, "case")).decode().splitlines() if l.strip()]
+    if not directives or directives[0][0] != "note" or len(directives[0]) < 2:
+        print("FAILED %s\n  its case file does not begin with a note line" % os.path.basename(case))
+        return 1
     platforms = [d[1] for d in directives if d[0] == "platform"]
     if platforms and platform not in platforms:
         print("skipped: only on " + ", ".join(platforms))
