@@ -77,8 +77,7 @@ unsigned break_bits(const char* p, bool cr) {
 // The offset of the first LF in p[0, n), or of the first LF or CR when `cr`
 // is set; n when there is none. One pass of the program's own: the Windows C
 // runtime's memchr goes byte by byte, and finding both would take two. Sixteen
-// bytes at a time where the processor has SSE2, as every x86-64 one has; the
-// last 16 bytes of the range are looked at again rather than one by one.
+// bytes at a time where the processor has SSE2, as every x86-64 one has.
 inline std::size_t find_break(const char* p, std::size_t n, bool cr) {
   std::size_t k = 0;
 #if defined(__SSE2__)
@@ -86,9 +85,9 @@ inline std::size_t find_break(const char* p, std::size_t n, bool cr) {
     for (; k + 16 <= n; k += 16)
       if (unsigned bits = break_bits(p + k, cr)) return k + static_cast<std::size_t>(std::countr_zero(bits));
     if (k == n) return n;
-    std::size_t last = n - 16;  // last < k: drop the bits of the bytes already seen
-    unsigned bits = break_bits(p + last, cr) >> (k - last);
-    return bits != 0 ? k + static_cast<std::size_t>(std::countr_zero(bits)) : n;
+    // The last 16 bytes again: those before k hold no break.
+    unsigned bits = break_bits(p + n - 16, cr);
+    return bits != 0 ? n - 16 + static_cast<std::size_t>(std::countr_zero(bits)) : n;
   }
 #endif
   while (k < n && p[k] != '\n' && !(cr && p[k] == '\r')) ++k;

@@ -63,7 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"254_chars", chars(254) + "\r\n", {chars(254), "\n"}},
         ReadCase{"254_chars_at_end", chars(254), {chars(254)}},
         ReadCase{"600_chars", chars(600) + "\r\n", {chars(254), chars(254), chars(92) + "\n"}},
-        ReadCase{"cr_as_254th", chars(253) + "\rx", {chars(253) + "\r", "x"}}),
+        ReadCase{"cr_as_254th", chars(253) + "\rx", {chars(253) + "\r", "x"}},
+        // Line ends are looked for 16 bytes at a time: runs of whole steps
+        // with none, to the end of the file and to the end of a piece.
+        ReadCase{"32_chars_at_end", chars(32), {chars(32)}},
+        ReadCase{"lone_cr_then_240", chars(13) + "\r" + chars(250), {chars(13) + "\r" + chars(240), chars(10)}}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 // Every byte sequence reads back as itself with CR LF turned into LF, in
