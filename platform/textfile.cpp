@@ -64,10 +64,9 @@ void put(TextFile& t, const char* data, std::size_t n) {
 }
 
 #if defined(__SSE2__)
-// One bit for each of the 16 bytes from p that is an LF, or a CR when `cr`
-// is set; the first byte's bit is the lowest.
-unsigned break_bits(const char* p, bool cr) {
-  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+// One bit for each of the 16 bytes in v that is an LF, or a CR when `cr` is
+// set; the first byte's bit is the lowest.
+unsigned break_bits(__m128i v, bool cr) {
   __m128i hit = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
   if (cr) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
   return static_cast<unsigned>(_mm_movemask_epi8(hit));
@@ -75,22 +74,32 @@ unsigned break_bits(const char* p, bool cr) {
 #endif
 
 // The offset of the first LF in p[0, n), or of the first LF or CR when `cr`
-// is set; n when there is none. One pass of the program's own: the Windows C
-// runtime's memchr goes byte by byte, and finding both would take two. Sixteen
-// bytes at a time where the processor has SSE2, as every x86-64 one has.
-inline std::size_t find_break(const char* p, std::size_t n, bool cr) {
+// is set; n when there is none. When `copy` is given, the bytes before it are
+// copied there on the way (and further ones may be, up to n in all).
+//
+// One pass of the program's own: the Windows C runtime's memchr goes byte by
+// byte, and finding both would take two. Sixteen bytes at a time where the
+// processor has SSE2, as every x86-64 one has.
+inline std::size_t find_break(const char* p, std::size_t n, bool cr, char* copy) {
   std::size_t k = 0;
 #if defined(__SSE2__)
   if (n >= 16) {
-    for (; k + 16 <= n; k += 16)
-      if (unsigned bits = break_bits(p + k, cr)) return k + static_cast<std::size_t>(std::countr_zero(bits));
+    for (; k + 16 <= n; k += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+      if (copy != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + k), v);
+      if (unsigned bits = break_bits(v, cr)) return k + static_cast<std::size_t>(std::countr_zero(bits));
+    }
     if (k == n) return n;
     // The last 16 bytes again: those before k hold no break.
-    unsigned bits = break_bits(p + n - 16, cr);
-    return bits != 0 ? n - 16 + static_cast<std::size_t>(std::countr_zero(bits)) : n;
+    k = n - 16;
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    if (copy != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + k), v);
+    unsigned bits = break_bits(v, cr);
+    return bits != 0 ? k + static_cast<std::size_t>(std::countr_zero(bits)) : n;
   }
 #endif
-  while (k < n && p[k] != '\n' && !(cr && p[k] == '\r')) ++k;
+  for (; k < n && p[k] != '\n' && !(cr && p[k] == '\r'); ++k)
+    if (copy != nullptr) copy[k] = p[k];
   return k;
 }
 
@@ -108,8 +117,7 @@ std::size_t tf_read_piece(TextFile& t, char* out) {
     const char* p = t.buf + t.pos;
     std::size_t avail = t.len - t.pos;
     if (avail > kPieceMax - n) avail = kPieceMax - n;
-    std::size_t k = find_break(p, avail, true);
-    std::memcpy(out + n, p, k);
+    std::size_t k = find_break(p, avail, true, out + n);
     n += k;
     t.pos += k;
     if (k == avail) continue;
@@ -133,7 +141,7 @@ std::size_t tf_read_piece(TextFile& t, char* out) {
 bool tf_write(TextFile& t, const char* data, std::size_t n) {
   const char* end = data + n;
   while (data < end) {
-    const char* lf = data + find_break(data, static_cast<std::size_t>(end - data), false);
+    const char* lf = data + find_break(data, static_cast<std::size_t>(end - data), false, nullptr);
     if (lf == end) {
       put(t, data, static_cast<std::size_t>(end - data));
       break;
