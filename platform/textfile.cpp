@@ -80,7 +80,7 @@ unsigned break_bits(__m128i v, bool cr) {
 // One pass of the program's own: the Windows C runtime's memchr goes byte by
 // byte, and finding both would take two. Sixteen bytes at a time where the
 // processor has SSE2, as every x86-64 one has.
-inline std::size_t find_break(const char* p, std::size_t n, bool cr, char* copy) {
+std::size_t find_break(const char* p, std::size_t n, bool cr, char* copy) {
   std::size_t k = 0;
 #if defined(__SSE2__)
   if (n >= 16) {
