@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """Benchmark of chamfer on the largest exchange file it accepts.
 
-Times the program against copying the same file three times with cp and
-measures its peak resident memory on a large and a small input. This is a
-measurement, not a test: it prints PASS or MISS for each goal and exits 0
-unless a run of the program itself went wrong.
+Times the program against a floor program that copies the same file three
+times through a 32 KiB buffer of its own (floor.c), natively and, for the
+Windows build, both as static .exe files under Wine, with the flow's file
+operations alone (flow.c) beside them as the limit; times the program on a
+typical small file against a hello-world .exe under Wine; and measures its
+peak resident memory on files of several sizes. This is a measurement, not a
+test: it prints PASS or MISS for each goal and exits 0 unless a run of the
+program itself went wrong.
 """
 import argparse
 import os
@@ -16,9 +20,10 @@ import tempfile
 import time
 
 LINES = 50000   # most lines the program accepts
-SMALL = 10      # lines of the small input
+TYPICAL = 40    # lines of a typical exchange file
 WIDTH = 253     # visible characters per line: 253 + LF is one 254-character piece
-POINTS = {100: "hp1 0 0", 25000: "hp2 100 0", 49900: "hp3 100 100"}
+MEMORY_SIZES = (2000, 25000, LINES)   # each far beyond the 32 KiB buffers
+POINTS = ["hp1 0 0", "hp2 100 0", "hp3 100 100"]
 HEAD = ["lg0", "ly0", "lt1", "lc2", "hs" + " 1" * 16]
 # The chamfered outline through (0,0), (100,0), (100,100) with width 5.
 SEGMENTS = [
@@ -29,145 +34,232 @@ SEGMENTS = [
 TAIL = ["lg0", "ly0", "lt1", "lc2"]   # the first attributes, given back at the end
 FILLER = "abcdefghijklmnopqrstuvwxyz0123456789" * 8
 
+# Goals: the program against the floor on the maximal file (the flow reads the
+# file twice and writes it once, and half its lines again into the result; the
+# floor reads and writes it three times), and the typical file against a
+# program that does nothing.
+NATIVE_GOAL, WINE_GOAL, TYPICAL_GOAL = 0.85, 0.80, 1.10
+MEMORY_LIMIT_KIB = 4096
+# Page-level noise between runs is a few KiB; a buffer that grew with the file
+# would add far more between 2000 and 50000 lines (500 KiB to 12 MiB of text).
+MEMORY_SPREAD_KIB = 32
 
-def exchange_file(n):
-    """Returns (bytes of an n-line exchange file, the result the program should write)."""
-    points = POINTS if n >= LINES else {n - 3 + k: p for k, p in enumerate(POINTS.values())}
+
+def exchange_file(n, padded=True):
+    """Returns (bytes of an n-line exchange file, the result the program should write).
+
+    Padded, every line is WIDTH characters (the maximal file); otherwise each
+    record has its natural length, as in a typical file.
+    """
+    at = {100: 0, 25000: 1, 49900: 2} if n >= LINES else {n - 3 + k: k for k in range(3)}
     lines, copied = [], []
     for i in range(n):
         if i < len(HEAD):
-            text = HEAD[i].ljust(WIDTH)
-        elif i in points:
-            text = points[i].ljust(WIDTH)
+            text = HEAD[i]
+        elif i in at:
+            text = POINTS[at[i]]
         elif i % 4 == 0:
-            text = ("# comment %d " % i + FILLER)[:WIDTH]
-            copied.append(text)
+            text = ("# comment %d " % i + FILLER)[:WIDTH] if padded else "# comment %d" % i
+            copied.append(text.ljust(WIDTH) if padded else text)
         elif i % 4 == 1:
-            text = ("bz%d " % i + FILLER)[:WIDTH]
-            copied.append(text)
+            text = ("bz%d " % i + FILLER)[:WIDTH] if padded else "bz%d 1 1" % i
+            copied.append(text.ljust(WIDTH) if padded else text)
         else:
             x, y = (i * 7919) % 100000 / 97.0, (i * 104729) % 100000 / 89.0
-            text = (" %.6f %.6f %.6f %.6f" % (x, y, y, x)).ljust(WIDTH)
-        lines.append(text)
-    assert all(len(t) == WIDTH for t in lines)
+            text = " %.6f %.6f %.6f %.6f" % (x, y, y, x)
+        lines.append(text.ljust(WIDTH) if padded else text)
+    assert all(len(t) <= WIDTH for t in lines)
     crlf = lambda ts: "".join(t + "\r\n" for t in ts).encode("ascii")
     return crlf(lines), crlf(copied + SEGMENTS + TAIL)
 
 
-def run(argv, cwd):
-    """Runs argv in cwd; returns (exit status, wall seconds)."""
-    start = time.perf_counter()
-    rc = subprocess.run(argv, cwd=cwd, stdout=subprocess.DEVNULL).returncode
-    return rc, time.perf_counter() - start
+class Runner:
+    """Runs programs in fresh directories under scratch, each with the input hard-linked in."""
 
+    def __init__(self, scratch, launcher=()):
+        self.scratch = scratch
+        self.launcher = list(launcher)
 
-def peak_kib(argv, cwd):
-    """Runs argv in cwd under /usr/bin/time; returns (exit status, peak RSS in KiB).
+    def run(self, program, source, expected=None, measure=False):
+        """Runs program with no arguments in a fresh directory holding source as jwc_temp.txt.
 
-    The peak is taken by a small launcher rather than from this process's
-    wait4: a child forked from a large parent inherits the parent's peak.
-    """
-    report = os.path.join(cwd, "..", os.path.basename(cwd) + ".rss")
-    rc = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + argv, cwd=cwd,
-                        stdout=subprocess.DEVNULL).returncode
-    with open(report) as f:
-        kib = int(f.read().split()[-1])
-    os.remove(report)
-    return rc, kib
-
-
-def run_program(program, scratch, name, data, expected, measure=run):
-    """One run in a fresh directory holding a fresh jwc_temp.txt; checks the result.
-
-    Returns the wall seconds, or the peak RSS in KiB when measure is peak_kib.
-    """
-    work = tempfile.mkdtemp(prefix=name + ".", dir=scratch)
-    with open(os.path.join(work, "jwc_temp.txt"), "wb") as f:
-        f.write(data)
-    rc, value = measure([program], work)
-    result = os.path.join(work, "JWC_TEMP.TXT")
-    problem = None
-    if rc != 0:
-        problem = "exit status %d" % rc
-    elif not os.path.exists(result):
-        problem = "no JWC_TEMP.TXT"
-    elif os.path.exists(os.path.join(work, "JWC_TEMP.$$$")):
-        problem = "work file JWC_TEMP.$$$ left behind"
-    else:
-        with open(result, "rb") as f:
-            if f.read() != expected:
-                problem = "JWC_TEMP.TXT is not the expected result"
-    if problem:
-        sys.stdout.flush()
-        sys.exit("chamfer run failed (%s); files kept in %s" % (problem, work))
-    shutil.rmtree(work)
-    return value
-
-
-def run_baseline(scratch, data):
-    """cp a b; cp b c; cp c d in a fresh directory; returns wall seconds."""
-    work = tempfile.mkdtemp(prefix="cp.", dir=scratch)
-    with open(os.path.join(work, "a"), "wb") as f:
-        f.write(data)
-    total = 0.0
-    for src, dst in ("ab", "bc", "cd"):
-        rc, seconds = run(["cp", src, dst], work)
+        Checks the result when expected is given (the bytes JWC_TEMP.TXT must
+        hold), else only the exit status. Returns wall seconds, or the peak
+        RSS in KiB when measure is set.
+        """
+        work = tempfile.mkdtemp(prefix="run.", dir=self.scratch)
+        os.link(source, os.path.join(work, "jwc_temp.txt"))
+        argv = self.launcher + [program]
+        if measure:
+            # The peak is taken by a small launcher rather than from this
+            # process's wait4: a child forked from a large parent inherits the
+            # parent's peak.
+            report = work + ".rss"
+            argv = ["/usr/bin/time", "-f", "%M", "-o", report] + argv
+        start = time.perf_counter()
+        rc = subprocess.run(argv, cwd=work, stdout=subprocess.DEVNULL).returncode
+        value = time.perf_counter() - start
+        if measure:
+            with open(report) as f:
+                value = int(f.read().split()[-1])
+            os.remove(report)
+        problem = None
+        result = os.path.join(work, "JWC_TEMP.TXT")
         if rc != 0:
-            sys.exit("cp failed with status %d" % rc)
-        total += seconds
-    shutil.rmtree(work)
-    return total
+            problem = "exit status %d" % rc
+        elif expected is not None:
+            if not os.path.exists(result):
+                problem = "no JWC_TEMP.TXT"
+            elif os.path.exists(os.path.join(work, "JWC_TEMP.$$$")):
+                problem = "work file JWC_TEMP.$$$ left behind"
+            else:
+                with open(result, "rb") as f:
+                    if f.read() != expected:
+                        problem = "JWC_TEMP.TXT is not the expected result"
+        if problem:
+            sys.stdout.flush()
+            sys.exit("%s failed (%s); files kept in %s" % (os.path.basename(program), problem, work))
+        shutil.rmtree(work)
+        return value
+
+    def rounds(self, reps, source, runs):
+        """Times each (program, expected) of runs once a round, the order turned each round.
+
+        Returns one list of wall seconds per program, the k-th entries of all
+        lists from the same round.
+        """
+        for program, expected in runs:   # warm the caches
+            self.run(program, source, expected)
+        times = [[] for _ in runs]
+        for k in range(reps):
+            order = list(range(len(runs)))
+            order = order[k % len(order):] + order[:k % len(order)]
+            for i in order if k % 2 == 0 else order[::-1]:
+                times[i].append(self.run(runs[i][0], source, runs[i][1]))
+        return times
+
+
+def build(compiler, flags, source, output):
+    """Compiles one of the bench's C files; returns output, or None with the reason printed."""
+    if shutil.which(compiler) is None:
+        print("  (no %s)" % compiler)
+        return None
+    done = subprocess.run([compiler] + flags + ["-o", output, source])
+    return output if done.returncode == 0 else None
+
+
+def report(labels, times):
+    """Prints the median and minimum of each timing and the ratio of each to the last.
+
+    Returns the median ratios, each over the rounds: program / last of the round.
+    """
+    ms = lambda seconds: "%.1f ms" % (seconds * 1000)
+    ratios = []
+    for label, mine in zip(labels, times):
+        line = "  %-24s: %9s (min %s)" % (label, ms(statistics.median(mine)), ms(min(mine)))
+        if mine is not times[-1]:
+            each = [a / b for a, b in zip(mine, times[-1])]
+            ratios.append(statistics.median(each))
+            line += "   ratio %.3f (rounds %.3f to %.3f)" % (ratios[-1], min(each), max(each))
+        print(line)
+    return ratios
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
+    root = os.path.join(here, "..")
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--program", default=os.path.join(here, "..", "build", "default", "chamfer"),
-                    help="program to measure (default: build/default/chamfer)")
-    ap.add_argument("--reps", type=int, default=10, help="repetitions of each timing (default 10)")
+    ap.add_argument("--program", default=os.path.join(root, "build", "default", "chamfer"),
+                    help="native program to measure (default: build/default/chamfer)")
+    ap.add_argument("--windows-program", default=os.path.join(root, "build", "windows", "chamfer.exe"),
+                    help="Windows program to measure under Wine (default: build/windows/chamfer.exe)")
+    ap.add_argument("--reps", type=int, default=20, help="rounds of runs for each timing (default 20)")
     args = ap.parse_args()
     program = os.path.abspath(args.program)
     if not os.access(program, os.X_OK):
         sys.exit("no program at %s (build with: cmake --workflow --preset default)" % program)
+    windows_program = os.path.abspath(args.windows_program)
 
     scratch = tempfile.mkdtemp(prefix="chamfer-bench.")   # left behind only by a failed run
-    big, big_result = exchange_file(LINES)
-    small, small_result = exchange_file(SMALL)
+    bin_dir = os.path.join(scratch, "bin")
+    os.mkdir(bin_dir)
+    inputs = {}
+    for name, n, padded in [("maximal", LINES, True), ("typical", TYPICAL, False)] + \
+                           [("lines%d" % n, n, True) for n in MEMORY_SIZES if n != LINES]:
+        data, result = exchange_file(n, padded)
+        path = os.path.join(scratch, name + ".txt")
+        with open(path, "wb") as f:
+            f.write(data)
+        inputs[name] = (path, result, data, n)
+    big, big_result, big_data, _ = inputs["maximal"]
     print("program : %s" % program)
-    print("input   : %d lines of %d characters + CR LF, %d bytes" % (LINES, WIDTH, len(big)))
+    print("input   : %d lines of %d characters + CR LF, %d bytes" % (LINES, WIDTH, len(big_data)))
+    print("each run in a fresh directory with the input hard-linked in; in each round every")
+    print("program runs once, in turn; ratios are to the last program of the same round")
+    goals = []
 
-    run_program(program, scratch, "warm", big, big_result)   # warm the caches
-    run_baseline(scratch, big)
-    prog_t, base_t = [], []
-    for _ in range(args.reps):   # interleaved, so both see the same machine load
-        prog_t.append(run_program(program, scratch, "big", big, big_result))
-        base_t.append(run_baseline(scratch, big))
-    big_rss = [run_program(program, scratch, "big", big, big_result, peak_kib)
-               for _ in range(args.reps)]
-    small_rss = [run_program(program, scratch, "small", small, small_result, peak_kib)
-                 for _ in range(args.reps)]
+    def compiled(compiler, flags, suffix):
+        built = [build(compiler, flags, os.path.join(here, name + ".c"), os.path.join(bin_dir, name + suffix))
+                 for name in ("floor", "flow", "hello")]
+        return built if None not in built else None
+
+    print("\nnatively, %d rounds, median (minimum)" % args.reps)
+    native_bin = compiled(os.environ.get("CC", "cc"), ["-O2"], "")
+    if native_bin is None:
+        sys.exit("could not build the bench's own programs")
+    floor, flow, _ = native_bin
+    native = Runner(scratch)
+    ratio, limit = report(["chamfer", "flow's file operations", "floor (3 copies)"],
+                          native.rounds(args.reps, big, [(program, big_result), (flow, None), (floor, None)]))
+    goals.append(("natively, maximal file at most %.2fx the floor (%.3fx; the flow's file operations alone %.3fx)" %
+                  (NATIVE_GOAL, ratio, limit), ratio <= NATIVE_GOAL))
+
+    print("\nunder Wine: %s" % windows_program)
+    windows_bin = None
+    if not os.path.exists(windows_program):
+        print("  (no Windows program; build with: cmake --workflow --preset windows)")
+    else:
+        windows_bin = compiled("x86_64-w64-mingw32-gcc-posix", ["-O2", "-static"], ".exe")
+    if windows_bin is not None:
+        floor_exe, flow_exe, hello_exe = windows_bin
+        # One Wine prefix and server for all: the one the build's tests use.
+        os.environ.setdefault("WINEPREFIX", os.path.join(os.path.dirname(windows_program), "wineprefix"))
+        wine = Runner(scratch, [os.path.join(root, "cmake", "wine-run")])
+        print("  %d rounds, median (minimum)" % args.reps)
+        ratio, limit = report(["chamfer.exe", "flow's file operations", "floor.exe (3 copies)"],
+                              wine.rounds(args.reps, big, [(windows_program, big_result), (flow_exe, None),
+                                                           (floor_exe, None)]))
+        goals.append(("under Wine, maximal file at most %.2fx the floor (%.3fx; the flow's file operations alone %.3fx)"
+                      % (WINE_GOAL, ratio, limit), ratio <= WINE_GOAL))
+        path, result, data, n = inputs["typical"]
+        print("  typical file, %d lines (%d bytes)" % (n, len(data)))
+        ratio, = report(["chamfer.exe", "hello.exe"],
+                        wine.rounds(args.reps, path, [(windows_program, result), (hello_exe, None)]))
+        goals.append(("under Wine, typical file at most %.2fx hello-world (%.3fx)" % (TYPICAL_GOAL, ratio),
+                      ratio <= TYPICAL_GOAL))
+    else:
+        goals.append(("under Wine: not measured", False))
+
+    print("\npeak resident memory, natively, largest of %d runs" % args.reps)
+    peaks = {}
+    for name, (path, result, _, n) in sorted(inputs.items(), key=lambda item: item[1][3]):
+        peaks[n] = max(native.run(program, path, result, measure=True) for _ in range(args.reps))
+        print("  %5d lines    : %d KiB (%.2f MiB)%s" % (n, peaks[n], peaks[n] / 1024,
+                                                      "  the buffers not yet filled" if n == TYPICAL else ""))
+    bounded = [peaks[n] for n in MEMORY_SIZES]
+    spread = max(bounded) - min(bounded)
+    top = max(peaks.values())
+    goals.append(("peak memory a fixed bound: at %s lines within %d KiB of each other (%d KiB apart)" %
+                  (", ".join(str(n) for n in MEMORY_SIZES), MEMORY_SPREAD_KIB, spread),
+                  spread <= MEMORY_SPREAD_KIB))
+    goals.append(("peak memory under %d KiB (%d KiB)" % (MEMORY_LIMIT_KIB, top), top < MEMORY_LIMIT_KIB))
+
+    for path, _, data, _ in inputs.values():   # hard links: no run may have written its input
+        with open(path, "rb") as f:
+            if f.read() != data:
+                sys.exit("an input was changed by a run; files kept in %s" % scratch)
     shutil.rmtree(scratch)
 
-    ms = lambda seconds: "%.1f ms" % (seconds * 1000)
-    prog, base = statistics.median(prog_t), statistics.median(base_t)
-    ratio = prog / base
-    print("\n%d repetitions, median (minimum)" % args.reps)
-    print("  program        : %s (%s)" % (ms(prog), ms(min(prog_t))))
-    print("  3 x cp         : %s (%s)" % (ms(base), ms(min(base_t))))
-    print("  ratio          : %.2f (%.2f)" % (ratio, min(prog_t) / min(base_t)))
-    big_kib, small_kib = max(big_rss), max(small_rss)
-    print("peak resident memory, largest of %d runs" % args.reps)
-    print("  %5d lines    : %d KiB (%.2f MiB)" % (LINES, big_kib, big_kib / 1024))
-    print("  %5d lines    : %d KiB (%.2f MiB)" % (SMALL, small_kib, small_kib / 1024))
-
-    # Page-level noise between runs is a few KiB; anything that grows with the
-    # file would add far more than 64 KiB for 50000 lines.
-    goals = [
-        ("peak memory independent of file size (difference %d KiB, allowed 64)" %
-         (big_kib - small_kib), big_kib - small_kib <= 64),
-        ("peak memory under 4 MiB (%.2f MiB)" % (big_kib / 1024), big_kib < 4096),
-        ("wall time within 2x of 3 x cp (%.2fx)" % ratio, ratio <= 2.0),
-    ]
     print()
     for text, ok in goals:
         print("%s  %s" % ("PASS" if ok else "MISS", text))

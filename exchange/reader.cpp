@@ -33,7 +33,11 @@ void first_value(int& initial, int current) {
 // fails ends the record and every variable from it on keeps its value.
 
 // " x1 y1 x2 y2": a line of the drawing; only whether it has length is kept.
+// Only the traces of levels 2 and 3 show that (stepcnt), and its numbers take
+// half the reader's work on a large file: without those traces the record is
+// not read at all.
 void read_line_record(const char* line, std::size_t n) {
+  if (run.isTest != 2 && run.isTest != 3) return;
   Scan s = from(line, n, 1);
   scan_real(s, run.ILINEx1) && scan_real(s, run.ILINEy1) && scan_real(s, run.ILINEx2) &&
       scan_real(s, run.ILINEy2);

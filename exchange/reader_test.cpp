@@ -156,12 +156,28 @@ TEST_F(Reader, Progress) {
   };
   for (const auto& r : rows) {
     init_run_state();
+    run.isTest = 2;  // line records are read only for the traces that show stepcnt
     read_exchange(r.input);
     EXPECT_EQ(run.stepcnt, r.stepcnt) << r.input;
   }
   init_run_state();
+  run.isTest = 2;
   read_exchange(" 0 0 1 1\r\n \r\n");
   EXPECT_EQ(run.ILINEx2, 1);  // the bare blank read nothing
+}
+
+// stepcnt shows only in the traces of levels 2 and 3: the other levels do not
+// read line records at all.
+TEST_F(Reader, LineRecordsReadOnlyForTheTracesThatShowThem) {
+  for (int level = 0; level <= 6; ++level) {
+    init_run_state();
+    run.isTest = level;
+    testing::internal::CaptureStdout();  // the level 3 trace
+    read_exchange(" 0 0 1 1\r\n");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(run.stepcnt, level == 2 || level == 3 ? 3 : 0) << level;
+    EXPECT_EQ(run.ILINEx2, level == 2 || level == 3 ? 1 : 0) << level;
+  }
 }
 
 TEST_F(Reader, CopiesCommentAndBzLinesInOrder) {

@@ -1,7 +1,12 @@
 #include "platform/textfile.h"
 
+#include <bit>
 #include <cstdarg>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The Microsoft runtime's printf rounds and prints large numbers differently
 // from glibc; MinGW-w64's own conforming printf matches it to the last digit.
@@ -58,6 +63,46 @@ void put(TextFile& t, const char* data, std::size_t n) {
   }
 }
 
+#if defined(__SSE2__)
+// One bit for each of the 16 bytes in v that is an LF, or a CR when `cr` is
+// set; the first byte's bit is the lowest.
+unsigned break_bits(__m128i v, bool cr) {
+  __m128i hit = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
+  if (cr) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+  return static_cast<unsigned>(_mm_movemask_epi8(hit));
+}
+#endif
+
+// The offset of the first LF in p[0, n), or of the first LF or CR when `cr`
+// is set; n when there is none. When `copy` is given, the bytes before it are
+// copied there on the way (and further ones may be, up to n in all).
+//
+// One pass of the program's own: the Windows C runtime's memchr goes byte by
+// byte, and finding both would take two. Sixteen bytes at a time where the
+// processor has SSE2, as every x86-64 one has.
+std::size_t find_break(const char* p, std::size_t n, bool cr, char* copy) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  if (n >= 16) {
+    for (; k + 16 <= n; k += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+      if (copy != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + k), v);
+      if (unsigned bits = break_bits(v, cr)) return k + static_cast<std::size_t>(std::countr_zero(bits));
+    }
+    if (k == n) return n;
+    // The last 16 bytes again: those before k hold no break.
+    k = n - 16;
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    if (copy != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + k), v);
+    unsigned bits = break_bits(v, cr);
+    return bits != 0 ? k + static_cast<std::size_t>(std::countr_zero(bits)) : n;
+  }
+#endif
+  for (; k < n && p[k] != '\n' && !(cr && p[k] == '\r'); ++k)
+    if (copy != nullptr) copy[k] = p[k];
+  return k;
+}
+
 }  // namespace
 
 bool tf_open_read(TextFile& t, const char* name) { return open_file(t, name, "rb"); }
@@ -72,20 +117,15 @@ std::size_t tf_read_piece(TextFile& t, char* out) {
     const char* p = t.buf + t.pos;
     std::size_t avail = t.len - t.pos;
     if (avail > kPieceMax - n) avail = kPieceMax - n;
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', avail));
-    std::size_t span = lf != nullptr ? static_cast<std::size_t>(lf - p) + 1 : avail;
-    const char* cr = static_cast<const char*>(std::memchr(p, '\r', span));
-    if (cr == nullptr) {
-      std::memcpy(out + n, p, span);
-      n += span;
-      t.pos += span;
-      if (lf != nullptr) break;
-      continue;
-    }
-    std::size_t k = static_cast<std::size_t>(cr - p);
-    std::memcpy(out + n, p, k);
+    std::size_t k = find_break(p, avail, true, out + n);
     n += k;
     t.pos += k;
+    if (k == avail) continue;
+    if (p[k] == '\n') {
+      out[n++] = '\n';
+      t.pos += 1;
+      break;
+    }
     fill(t, 2);
     if (t.len - t.pos >= 2 && t.buf[t.pos + 1] == '\n') {
       out[n++] = '\n';
@@ -101,8 +141,8 @@ std::size_t tf_read_piece(TextFile& t, char* out) {
 bool tf_write(TextFile& t, const char* data, std::size_t n) {
   const char* end = data + n;
   while (data < end) {
-    const char* lf = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
-    if (lf == nullptr) {
+    const char* lf = data + find_break(data, static_cast<std::size_t>(end - data), false, nullptr);
+    if (lf == end) {
       put(t, data, static_cast<std::size_t>(end - data));
       break;
     }

@@ -35,7 +35,8 @@ bool tf_open_write(TextFile& t, const char* name);
 
 // Reads the next piece of a line into `out` (room for kPieceMax bytes): up to
 // and including the LF, or kPieceMax characters, or what is left before the
-// end of the file. Returns its length; 0 at the end of the file.
+// end of the file. Returns its length; 0 at the end of the file. The bytes of
+// `out` past the piece may change too.
 std::size_t tf_read_piece(TextFile& t, char* out);
 
 // Writes `n` bytes, each LF as CR LF. Returns false once a write has failed.

@@ -78,7 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Full pieces end before the CR, so the piece does not begin there.
         ReadCase{"crlf_across_the_buffer_edge", chars(kTextBufferSize - 1) + "\r\n",
                  line_of(kTextBufferSize - 1)},
-        ReadCase{"crlf_after_the_buffer_edge", chars(kTextBufferSize) + "\r\n", line_of(kTextBufferSize)}),
+        ReadCase{"crlf_after_the_buffer_edge", chars(kTextBufferSize) + "\r\n", line_of(kTextBufferSize)},
+        // Line ends are looked for 16 bytes at a time: runs of whole steps
+        // with none, to the end of the file and to the end of a piece.
+        ReadCase{"32_chars_at_end", chars(32), {chars(32)}},
+        ReadCase{"lone_cr_then_240", chars(13) + "\r" + chars(250), {chars(13) + "\r" + chars(240), chars(10)}}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 // Every byte sequence reads back as itself with CR LF turned into LF, in
