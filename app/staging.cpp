@@ -44,7 +44,7 @@ unsigned Tcopy(const char* from, const char* to) {
     std::size_t n = tf_read_piece(in, piece);
     if (n == 0) break;  // the end of the file, or a read that failed
     ++count;
-    tf_write(out, piece, n);
+    tf_write_piece(out, piece, n);
   }
   if (!tf_close(out)) fail(-1, "Cannot write file: %s \n", to);
   if (!tf_close(in)) fail(-1, "Cannot read file: %s \n", from);

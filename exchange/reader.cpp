@@ -146,14 +146,14 @@ int JW_PATTERN(unsigned jd_xmax, unsigned jd_limit) {
     }
     read_record(piece, n);
     bool copy = copies_through(piece, n);
-    if (copy) tf_write(run.fpw, piece, n);
+    if (copy) tf_write_piece(run.fpw, piece, n);
     ++jd_x;
 
     // The rest of a long line is part of the same record: copied with it
     // when it is copied, and never read as a record of its own.
     bool has_line_end = piece[n - 1] == '\n';
     while (!tf_ends_line(piece, n) && jd_x != jd_limit && (n = tf_read_piece(run.fp, piece)) > 0) {
-      if (copy) tf_write(run.fpw, piece, n);
+      if (copy) tf_write_piece(run.fpw, piece, n);
       has_line_end = piece[n - 1] == '\n';
       ++jd_x;
     }

@@ -153,6 +153,13 @@ bool tf_write(TextFile& t, const char* data, std::size_t n) {
   return !t.failed;
 }
 
+bool tf_write_piece(TextFile& t, const char* piece, std::size_t n) {
+  bool line_end = n > 0 && piece[n - 1] == '\n';
+  put(t, piece, line_end ? n - 1 : n);
+  if (line_end) put(t, "\r\n", 2);
+  return !t.failed;
+}
+
 bool tf_printf(TextFile& t, const char* format, ...) {
   // Room for the longest record: eight reals of up to 309 digits each.
   // Static, so that 4 KiB are not on the stack of every writer: the program

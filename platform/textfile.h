@@ -42,6 +42,11 @@ std::size_t tf_read_piece(TextFile& t, char* out);
 // Writes `n` bytes, each LF as CR LF. Returns false once a write has failed.
 bool tf_write(TextFile& t, const char* data, std::size_t n);
 
+// Writes one piece as tf_read_piece gave it, its LF as CR LF. A piece can
+// hold an LF only as its last byte, so nothing else needs looking at: the
+// copies of whole files go through here.
+bool tf_write_piece(TextFile& t, const char* piece, std::size_t n);
+
 // Writes one printf-formatted record through tf_write.
 [[gnu::format(gnu_printf, 2, 3)]] bool tf_printf(TextFile& t, const char* format, ...);
 

@@ -33,6 +33,16 @@ std::string written(const std::string& data) {
   return read_bytes(path);
 }
 
+// The pieces written one by one, as the file copies write them.
+std::string written_pieces(const Pieces& pieces) {
+  std::string path = scratch_path("out");
+  TextFile t;
+  EXPECT_TRUE(tf_open_write(t, path.c_str()));
+  for (const std::string& p : pieces) EXPECT_TRUE(tf_write_piece(t, p.data(), p.size()));
+  EXPECT_TRUE(tf_close(t));
+  return read_bytes(path);
+}
+
 std::string chars(std::size_t n, char c = 'a') { return std::string(n, c); }
 
 // The pieces of a line of n characters 'a' and its LF: full pieces, then the rest.
@@ -112,6 +122,8 @@ TEST(TextFile, ReadsAnyBytesInPieces) {
     joined += p;
   }
   EXPECT_EQ(joined, expected);
+  // Written back piece by piece, they are the same bytes as written whole.
+  EXPECT_EQ(written_pieces(pieces), written(joined));
 }
 
 TEST(TextFile, WritesLfAsCrLfAndEverythingElseAsIs) {
