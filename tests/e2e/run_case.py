@@ -14,6 +14,8 @@ The case is a folder:
     case        directives, one a line:
                   platform NAME    run only on that platform (linux, windows)
                   mkdir NAME       make a directory in the fresh directory first
+                  dir NAME         a directory the folder must hold afterwards
+                                   (when none is given: those made by mkdir)
                   symlink NAME TO  make a symbolic link first (linux only)
                   numeric          compare the numbers in files within TOLERANCE
                   fault CALL:NAME:N  make the Nth call of CALL (fopen, rename)
@@ -166,6 +168,7 @@ def main():
             failures.append(stream + " differs")
             show(stream, got, want)
 
+    dirs = {d[1] for d in directives if d[0] == "dir"} or dirs
     expected = load_tree(variant(case, "expect", platform))
     actual = {}
     for name in sorted(os.listdir(work)):
