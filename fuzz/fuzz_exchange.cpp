@@ -31,7 +31,7 @@ namespace {
 
 // The most input bytes taken: far below the line limit, so that no run can
 // reach it (every piece of a line takes at least one byte).
-constexpr std::size_t kMaxInput = 1 << 16;
+constexpr std::size_t kMaxInput = 1 << 15;
 
 // Byte 0: the low four bits pick a /c option, the high four a /g option.
 // Byte 1: the low three bits pick a /t option, bit 3 adds an /a option.

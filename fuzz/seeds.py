@@ -11,7 +11,7 @@ import os
 import re
 import sys
 
-MAX_INPUT = 1 << 16  # kMaxInput of the target
+MAX_INPUT = 1 << 15  # kMaxInput of the target
 
 
 def expand_repeat(data):
