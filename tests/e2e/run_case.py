@@ -18,6 +18,8 @@ The case is a folder:
                                    fails), ignored by the run
                   platform NAME    run only on that platform (linux, windows)
                   mkdir NAME       make a directory in the fresh directory first
+                  dir NAME         a directory the folder must hold afterwards
+                                   (when none is given: those made by mkdir)
                   symlink NAME TO  make a symbolic link first (linux only)
                   numeric          compare the numbers in files within TOLERANCE
                   fault CALL:NAME:N  make the Nth call of CALL (fopen, rename)
@@ -296,6 +298,7 @@ def main():
             failures.append(stream + " differs")
             show(stream, got, want)
 
+    dirs = {d[1] for d in directives if d[0] == "dir"} or dirs
     expected = load_tree(variant(case, "expect", platform))
     actual = {}
     for name in sorted(os.listdir(work)):

@@ -1,0 +1,263 @@
+// Fuzz target: any bytes as the exchange file, with options picked by the
+// first two bytes, through the record reader, the chamfer and the writers in
+// one process, as main runs them. Each run then checks the work file against
+// what must hold for every input:
+//   - the comment and "bz" lines come first, byte for byte and in order;
+//   - then either segment records ' %.12f %.12f %.12f %.12f ' with four finite
+//     numbers, or the two chamfer-failure lines;
+//   - last the attribute lines.
+// A broken rule aborts, so that libFuzzer keeps the input.
+//
+// The two files are streams in memory, read and written through the
+// program's text layer as files are: no file system call per run. The staging
+// copy and the renames, which work on the program's file names, are left to
+// the end-to-end cases.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <sys/types.h>
+
+#include "app/options.h"
+#include "app/staging.h"
+#include "app/state.h"
+#include "exchange/reader.h"
+#include "exchange/records.h"
+#include "geometry/chamfer.h"
+
+namespace {
+
+// The most input bytes taken: far below the line limit, so that no run can
+// reach it (every piece of a line takes at least one byte).
+constexpr std::size_t kMaxInput = 1 << 15;
+
+// Byte 0: the low four bits pick a /c option, the high four a /g option.
+// Byte 1: the low three bits pick a /t option, bit 3 adds an /a option.
+const char* const kWidth[16] = {nullptr, "/c0", "/c5", "/c0.001", "/c19.99", "/c20", "/c-7.5", "/cx",
+                                "/cnan", "/cinf", "/c1e-300", "/c0x1p-3", "/C3", "-c", "/c-0", "/c10"};
+const char* const kGroupWidth[16] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     "/g0", "/g150", "/G1", "/g199.99", "/g200", "-g-5", "/gnan", "/g1e-320"};
+const char* const kTest[8] = {nullptr, "/t1", "/t2", "/t3", "/t4", "/t0", "/t9", "/t"};
+
+// The exchange file: the input bytes, read through a stream of its own.
+struct Input {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t pos;
+};
+Input input;
+
+// The work file: what the writers wrote, as it would be on disk.
+char result[4 * kMaxInput];
+std::size_t result_len = 0;
+
+ssize_t read_input(void*, char* out, std::size_t n) {
+  std::size_t k = input.size - input.pos < n ? input.size - input.pos : n;
+  std::memcpy(out, input.data + input.pos, k);
+  input.pos += k;
+  return static_cast<ssize_t>(k);
+}
+
+ssize_t write_result(void*, const char* bytes, std::size_t n) {
+  if (n > sizeof result - result_len) {
+    std::fprintf(stderr, "chamfer_fuzz: work file larger than %zu bytes\n", sizeof result);
+    std::abort();
+  }
+  std::memcpy(result + result_len, bytes, n);
+  result_len += n;
+  return static_cast<ssize_t>(n);
+}
+
+// Opens `t`, fresh from init_run_state, on the input or on the result, as the
+// text layer opens a file. The stream keeps its own buffer, unlike a file of
+// the text layer: a stream of this kind without one is read a byte a call.
+void open_stream(TextFile& t, bool writing) {
+  cookie_io_functions_t io = {};
+  if (writing) io.write = write_result;
+  else io.read = read_input;
+  t.file = fopencookie(nullptr, writing ? "wb" : "rb", io);
+  t.writing = writing;
+  if (t.file == nullptr) {
+    std::perror("chamfer_fuzz: fopencookie");
+    std::abort();
+  }
+}
+
+[[noreturn]] void broken(const char* rule, const char* at, const char* begin) {
+  std::fprintf(stderr, "chamfer_fuzz: %s (at byte %ld of the work file)\n", rule, static_cast<long>(at - begin));
+  std::abort();
+}
+
+void check(bool ok, const char* rule, const char* at, const char* begin) {
+  if (!ok) broken(rule, at, begin);
+}
+
+// The bytes the copy-through must give, worked out from the input by the
+// rules alone: CR LF read as LF, lines split at LF, a line copied whole when
+// the first piece of at most 254 characters begins with '#' or "bz", a last
+// line without a line end given one, and every LF written as CR LF.
+std::size_t expected_copy(const std::uint8_t* in, std::size_t n, char* out) {
+  static char text[kMaxInput];
+  std::size_t len = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (in[i] == '\r' && i + 1 < n && in[i + 1] == '\n') continue;
+    text[len++] = static_cast<char>(in[i]);
+  }
+  std::size_t o = 0;
+  for (std::size_t start = 0; start < len;) {
+    const char* lf = static_cast<const char*>(std::memchr(text + start, '\n', len - start));
+    std::size_t end = lf != nullptr ? static_cast<std::size_t>(lf - text) : len;  // line without its LF
+    const char* line = text + start;
+    std::size_t visible = end - start;
+    bool copied = line[0] == '#' || (line[0] == 'b' && visible + (lf != nullptr) >= 2 && line[1] == 'z');
+    if (copied) {
+      std::memcpy(out + o, line, visible);
+      o += visible;
+      out[o++] = '\r';
+      out[o++] = '\n';
+    }
+    start = end + 1;
+  }
+  return o;
+}
+
+// Readers of the record forms, each returning the position after what it
+// accepted, or nullptr; each passes a nullptr on.
+const char* digits(const char* p, const char* end) {
+  if (p == nullptr) return nullptr;
+  const char* q = p;
+  while (q < end && *q >= '0' && *q <= '9') ++q;
+  return q > p ? q : nullptr;
+}
+
+const char* signed_digits(const char* p, const char* end) {
+  if (p != nullptr && p < end && *p == '-') ++p;
+  return digits(p, end);
+}
+
+const char* hex_digits(const char* p, const char* end) {
+  if (p == nullptr) return nullptr;
+  const char* q = p;
+  while (q < end && ((*q >= '0' && *q <= '9') || (*q >= 'a' && *q <= 'f'))) ++q;
+  return q > p && q - p <= 8 ? q : nullptr;
+}
+
+// "%.Nf" of a finite number.
+const char* fixed(const char* p, const char* end, int decimals) {
+  p = signed_digits(p, end);
+  if (p == nullptr || p == end || *p != '.') return nullptr;
+  const char* q = digits(p + 1, end);
+  return q != nullptr && q - (p + 1) == decimals ? q : nullptr;
+}
+
+// "%.2f" of any number, infinities and NaNs included.
+const char* any_fixed2(const char* p, const char* end) {
+  if (p == nullptr) return nullptr;
+  if (const char* q = fixed(p, end, 2)) return q;
+  if (p < end && *p == '-') ++p;
+  for (const char* word : {"inf", "nan"})
+    if (end - p >= 3 && std::memcmp(p, word, 3) == 0) return p + 3;
+  return nullptr;
+}
+
+const char* literal(const char* p, const char* end, const char* text) {
+  std::size_t n = std::strlen(text);
+  return p != nullptr && static_cast<std::size_t>(end - p) >= n && std::memcmp(p, text, n) == 0 ? p + n : nullptr;
+}
+
+bool is_segment(const char* p, const char* end) {
+  for (int k = 0; k < 4 && p != nullptr; ++k) p = fixed(literal(p, end, " "), end, 12);
+  return literal(p, end, " ") == end;
+}
+
+bool is_text_size(const char* p, const char* end) {
+  p = literal(p, end, "cn0 ");
+  for (int k = 0; k < 3 && p != nullptr; ++k) p = literal(any_fixed2(p, end), end, " ");
+  return p != nullptr && signed_digits(p, end) == end;
+}
+
+// Checks the work file `r` (n bytes, as on disk) of a run over `in`.
+void check_result(const std::uint8_t* in, std::size_t in_n, const char* r, std::size_t n) {
+  static char copy[2 * kMaxInput + 2];
+  std::size_t c = expected_copy(in, in_n, copy);
+  const char* end = r + n;
+  check(c <= n && std::memcmp(r, copy, c) == 0, "comment and bz lines not copied byte for byte, in order", r, r);
+
+  // The rest, line by line, each ending in CR LF.
+  const char* lines[64];
+  const char* line_ends[64];
+  int count = 0;
+  for (const char* p = r + c; p < end;) {
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    check(lf != nullptr && lf > p && lf[-1] == '\r', "a record without CR LF", p, r);
+    check(count < 64, "more records than any outline gives", p, r);
+    lines[count] = p;
+    line_ends[count++] = lf - 1;
+    p = lf + 1;
+  }
+
+  int k = 0;
+  int segments = 0;
+  while (k < count && is_segment(lines[k], line_ends[k])) ++k, ++segments;
+  check(segments <= 2 * HPmax, "more segments than 19 points give", r + c, r);
+  if (segments == 0) {
+    const std::string fail_lines[2] = {
+        "h# TOBARIKU \x83\x7C\x83\x43\x83\x93\x83\x67\x8A\xD4\x8A\x75\x82\xAA\x92\x5A\x82\xAD\x82\xC4"
+        "\x81\x41\x96\xCA\x8E\xE6\x82\xE8\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1------ ",
+        "he TOBARIKU \x83\x7C\x83\x43\x83\x93\x83\x67\x8A\xD4\x8A\x75\x82\xAA\x92\x5A\x82\xAD\x82\xC4"
+        "\x81\x41\x96\xCA\x8E\xE6\x82\xE8\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1------ "};
+    for (const std::string& want : fail_lines) {
+      check(k < count && literal(lines[k], line_ends[k], want.c_str()) == line_ends[k],
+            "neither segments nor the two failure lines", k < count ? lines[k] : end, r);
+      ++k;
+    }
+  }
+
+  // The attribute lines: an optional text size and text kind, then lg, ly,
+  // lt, lc and an optional pn, and nothing after them.
+  auto take = [&](const char* kind, const char* (*rest)(const char*, const char*)) {
+    if (k >= count) return false;
+    const char* p = literal(lines[k], line_ends[k], kind);
+    if (p == nullptr || rest(p, line_ends[k]) != line_ends[k]) return false;
+    ++k;
+    return true;
+  };
+  auto here = [&] { return k < count ? lines[k] : end; };
+  if (k < count && is_text_size(lines[k], line_ends[k])) ++k;
+  take("cn", signed_digits);
+  check(take("lg", hex_digits), "no lg line", here(), r);
+  check(take("ly", hex_digits), "no ly line", here(), r);
+  check(take("lt", signed_digits), "no lt line", here(), r);
+  check(take("lc", signed_digits), "no lc line", here(), r);
+  take("pn", signed_digits);
+  check(k == count, "records after the attribute lines", here(), r);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2 || size - 2 > kMaxInput) return -1;
+  init_run_state();
+  for (const char* option : {kWidth[data[0] & 15], kGroupWidth[data[0] >> 4], kTest[data[1] & 7],
+                             (data[1] & 8) != 0 ? "/a-10" : nullptr})
+    if (option != nullptr) opt(option);
+  input = Input{data + 2, size - 2, 0};
+  result_len = 0;
+
+  // The run sequence of main from the reader to the closing of both files,
+  // over streams in memory in place of the two files.
+  open_stream(run.fp, false);
+  open_stream(run.fpw, true);
+  JW_PATTERN(0, kLineLimit);
+  if (TOBARIKU() > 0) ChamferFailOut();
+  IniZokusei();
+  tf_close(run.fp);
+  if (!tf_close(run.fpw)) {
+    std::fprintf(stderr, "chamfer_fuzz: writing the work file failed\n");
+    std::abort();
+  }
+  check_result(input.data, input.size, result, result_len);
+  return 0;
+}
