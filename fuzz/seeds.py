@@ -8,18 +8,12 @@ end-to-end harness does) becomes one seed: two option bytes of 0 (no
 options) and the file's bytes. Files longer than the target takes are left out.
 """
 import os
-import re
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from run_case import expand_repeat  # noqa: E402  (the harness's own reading of .repeat files)
+
 MAX_INPUT = 1 << 15  # kMaxInput of the target
-
-
-def expand_repeat(data):
-    out = []
-    for line in data.splitlines(keepends=True):
-        match = re.match(rb"@repeat (\d+) (.*)$", line, re.S)
-        out.append(match.group(2) * int(match.group(1)) if match else line)
-    return b"".join(out)
 
 
 def main():

@@ -20,14 +20,13 @@ of the run are printed (ctest -V shows them).
 import argparse
 import os
 import shlex
-import shutil
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 
-from run_case import load_tree, read, show
+from run_case import check_files, check_run, load_tree, read, verdict
 
 
 def main():
@@ -72,34 +71,11 @@ def main():
     print("%s held for %s ms; chamfer.exe ended %d ms after the hold began, hold.exe let go after %d ms"
           % (name, ms, (ended - held) * 1000, (released[0][1] - held) * 1000))
 
-    failures = []
-    if released[0][0].strip() != b"released":
-        failures.append("hold.exe did not let go")
-    status = int(read(os.path.join(case, "status"), b"0").strip() or b"0")
-    if proc.returncode != status:
-        failures.append("exit status %d, expected %d" % (proc.returncode, status))
-    for stream, got in (("stdout", proc.stdout), ("stderr", proc.stderr)):
-        got = got.replace(b"\r\n", b"\n")
-        want = read(os.path.join(case, stream))
-        if got != want:
-            failures.append(stream + " differs")
-            show(stream, got, want)
-    expected = load_tree(os.path.join(case, "expect"))
+    failures = [] if released[0][0].strip() == b"released" else ["hold.exe did not let go"]
+    failures += check_run(proc, case, "windows")
     actual = {file: read(os.path.join(work, file)) for file in sorted(os.listdir(work))}
-    for file in sorted(set(actual) | set(expected)):
-        if file not in expected:
-            failures.append("unexpected file " + file)
-        elif file not in actual:
-            failures.append("missing file " + file)
-        elif actual[file] != expected[file]:
-            failures.append("file %s differs" % file)
-            show(file, actual[file], expected[file])
-
-    if failures:
-        print("FAILED %s\n  %s\n  left in %s" % (os.path.basename(case), "\n  ".join(failures), work))
-        return 1
-    shutil.rmtree(work)
-    return 0
+    failures += check_files(actual, load_tree(os.path.join(case, "expect")))
+    return verdict(case, failures, work)
 
 
 if __name__ == "__main__":

@@ -220,6 +220,46 @@ def release(keep=None):
                 f.write(data)
 
 
+def check_run(proc, case, platform):
+    """The failures of a finished run: its exit status, standard output and error."""
+    failures = []
+    status = int(read(variant(case, "status", platform), b"0").strip() or b"0")
+    if proc.returncode != status:
+        failures.append("exit status %d, expected %d" % (proc.returncode, status))
+    for stream, got in (("stdout", proc.stdout), ("stderr", proc.stderr)):
+        if platform == "windows":
+            got = got.replace(b"\r\n", b"\n")
+        want = read(variant(case, stream, platform))
+        if got != want:
+            failures.append(stream + " differs")
+            show(stream, got, want)
+    return failures
+
+
+def check_files(actual, expected, numeric=False):
+    """The failures of the files the directory holds against those expected."""
+    failures = []
+    for name in sorted(set(actual) | set(expected)):
+        if name not in expected:
+            failures.append("unexpected file " + name)
+            show(name, actual[name], b"")
+        elif name not in actual:
+            failures.append("missing file " + name)
+        elif actual[name] != expected[name] and not (numeric and numbers_match(actual[name], expected[name])):
+            failures.append("file %s differs" % name)
+            show(name, actual[name], expected[name])
+    return failures
+
+
+def verdict(case, failures, work):
+    """Prints the failures and keeps the directory, or removes it; the exit status."""
+    if failures:
+        print("FAILED %s\n  %s\n  left in %s" % (os.path.basename(case), "\n  ".join(failures), work))
+        return 1
+    shutil.rmtree(work)
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -286,17 +326,7 @@ def main():
     proc = subprocess.run(command, cwd=work, env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
     thaw()
 
-    failures = []
-    status = int(read(variant(case, "status", platform), b"0").strip() or b"0")
-    if proc.returncode != status:
-        failures.append("exit status %d, expected %d" % (proc.returncode, status))
-    for stream, got in (("stdout", proc.stdout), ("stderr", proc.stderr)):
-        if platform == "windows":
-            got = got.replace(b"\r\n", b"\n")
-        want = read(variant(case, stream, platform))
-        if got != want:
-            failures.append(stream + " differs")
-            show(stream, got, want)
+    failures = check_run(proc, case, platform)
 
     dirs = {d[1] for d in directives if d[0] == "dir"} or dirs
     expected = load_tree(variant(case, "expect", platform))
@@ -316,22 +346,10 @@ def main():
     for name in dirs:
         if not os.path.isdir(os.path.join(work, name)):
             failures.append("directory %s is gone" % name)
-    for name in sorted(set(actual) | set(expected)):
-        if name not in expected:
-            failures.append("unexpected file " + name)
-            show(name, actual[name], b"")
-        elif name not in actual:
-            failures.append("missing file " + name)
-        elif actual[name] != expected[name] and not (numeric and numbers_match(actual[name], expected[name])):
-            failures.append("file %s differs" % name)
-            show(name, actual[name], expected[name])
+    failures += check_files(actual, expected, numeric)
 
     release(actual)
-    if failures:
-        print("FAILED %s\n  %s\n  left in %s" % (os.path.basename(case), "\n  ".join(failures), work))
-        return 1
-    shutil.rmtree(work)
-    return 0
+    return verdict(case, failures, work)
 
 
 if __name__ == "__main__":
