@@ -40,9 +40,11 @@ FILLER = "abcdefghijklmnopqrstuvwxyz0123456789" * 8
 # program that does nothing.
 NATIVE_GOAL, WINE_GOAL, TYPICAL_GOAL = 0.85, 0.80, 1.10
 MEMORY_LIMIT_KIB = 4096
-# Page-level noise between runs is a few KiB; a buffer that grew with the file
-# would add far more between 2000 and 50000 lines (500 KiB to 12 MiB of text).
-MEMORY_SPREAD_KIB = 32
+# Resident pages differ between runs of the same file by up to about 150 KiB
+# (measured: 3336 to 3480 KiB over ten runs), and the largest of 20 runs by up
+# to 64 KiB; a buffer that grew with the file would add far more between 2000
+# and 50000 lines (500 KiB to 12 MiB of text).
+MEMORY_SPREAD_KIB = 160
 
 
 def exchange_file(n, padded=True):
