@@ -66,8 +66,10 @@ endforeach()
 # The same harness, run as the cases are, must fail a case that is wrong on
 # purpose: where its verdict got lost on the way, every case would pass.
 add_test(NAME e2e_harness_fails_a_wrong_case
-  COMMAND ${E2E_HARNESS} ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/guard/wrong_result)
-set_tests_properties(e2e_harness_fails_a_wrong_case PROPERTIES TIMEOUT 120 WILL_FAIL TRUE)
+  COMMAND ${CMAKE_COMMAND} "-DEXPECT=FAILED wrong_result.*file JWC_TEMP.TXT differs"
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ExpectFailure.cmake --
+    ${E2E_HARNESS} ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/guard/wrong_result)
+set_tests_properties(e2e_harness_fails_a_wrong_case PROPERTIES TIMEOUT 120)
 if(E2E_FAULT)
   add_test(NAME e2e_read_faults_swept
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/read_fault_sweep.py
