@@ -23,16 +23,14 @@ void sleep_ms(unsigned ms) { Sleep(ms); }
 bool pf_rename(const char* from, const char* to) {
   return pf_rename_retrying(from, to, move_replacing, sleep_ms);
 }
-#else
-bool pf_rename(const char* from, const char* to) { return std::rename(from, to) == 0; }
-#endif
 
-#ifdef _WIN32
 bool pf_remove(const char* name) { return DeleteFileA(name) != 0 || GetLastError() == ERROR_FILE_NOT_FOUND; }
 #else
 #include <unistd.h>
 
 #include <cerrno>
+
+bool pf_rename(const char* from, const char* to) { return std::rename(from, to) == 0; }
 
 bool pf_remove(const char* name) { return unlink(name) == 0 || errno == ENOENT; }
 #endif
