@@ -108,6 +108,17 @@ endforeach()
 chamfer_host_test(NAME e2e_harness_fails_a_wrong_case SCRIPT tests/e2e/run_case.py
   ARGS ${E2E_HARNESS} ${PROJECT_SOURCE_DIR}/tests/e2e/guard/wrong_result
   EXPECT_FAILURE "FAILED wrong_result.*file JWC_TEMP.TXT differs")
+# ... and a case it cannot honour: two fault lines, of which only one could apply.
+chamfer_host_test(NAME e2e_harness_fails_a_case_it_cannot_honour SCRIPT tests/e2e/run_case.py
+  ARGS ${E2E_HARNESS} ${PROJECT_SOURCE_DIR}/tests/e2e/guard/two_faults
+  EXPECT_FAILURE "FAILED two_faults.*'fault' given twice: only one can apply")
+chamfer_host_test(NAME e2e_harness_reads_case_files SCRIPT tests/e2e/harness_test.py)
+# The cases of hostile input are written by their generator: written again,
+# they are the same, and a case that differs fails the check.
+chamfer_host_test(NAME e2e_hostile_cases_match_their_generator SCRIPT tests/e2e/make_hostile_cases.py ARGS --check)
+chamfer_host_test(NAME e2e_hostile_case_check_fails_a_changed_case SCRIPT tests/e2e/make_hostile_cases.py
+  ARGS --check ${PROJECT_SOURCE_DIR}/tests/e2e/guard/hostile
+  EXPECT_FAILURE "FAILED the generated cases differ.*empty_file: expect/JWC_TEMP.TXT differs")
 if(E2E_FAULT)
   chamfer_host_test(NAME e2e_read_faults_swept SCRIPT tests/e2e/read_fault_sweep.py
     ARGS --program $<TARGET_FILE:chamfer> ${E2E_FAULT} TIMEOUT 300)

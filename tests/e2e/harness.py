@@ -16,7 +16,10 @@ def directives(case, single, repeated):
     directive given twice where only one can apply, or a case file that does
     not begin with a note raises CaseError."""
     path = os.path.join(case, "case")
-    text = open(path, "rb").read().decode() if os.path.exists(path) else ""
+    text = ""
+    if os.path.exists(path):
+        with open(path, "rb") as f:
+            text = f.read().decode()
     lines = [l.split() for l in text.splitlines() if l.strip()]
     if not lines or lines[0][0] != "note" or len(lines[0]) < 2:
         raise CaseError("its case file does not begin with a note line")
