@@ -9,7 +9,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import CaseError, directives  # noqa: E402
 
 SINGLE = {"numeric", "fault", "tmpfs"}
-REPEATED = {"platform", "mkdir", "dir", "symlink", "chattr"}
+REPEATED = {"platform", "mkdir", "dir", "symlink", "readonly", "chattr"}
 
 
 def parse(text):

@@ -21,6 +21,9 @@ The case is a folder:
                   dir NAME         a directory the folder must hold afterwards
                                    (when none is given: those made by mkdir)
                   symlink NAME TO  make a symbolic link first (linux only)
+                  readonly NAME    make file NAME read-only (no write
+                                   permission: on Windows its read-only
+                                   attribute) once the directory is laid out
                   numeric          compare the numbers in files within TOLERANCE
                   fault CALL:NAME:N  make the Nth call of CALL (fopen, rename)
                                    on file NAME fail (needs --fault-library;
@@ -43,8 +46,8 @@ The case is a folder:
                                    be created or renamed); undone after the run
                 A case fails, before anything runs, on an unknown directive
                 and on one given twice where only one can apply: note, numeric,
-                fault and tmpfs once, platform, mkdir, dir, symlink and chattr
-                once for each name.
+                fault and tmpfs once, platform, mkdir, dir, symlink, readonly and
+                chattr once for each name.
                 Cases with tmpfs or chattr need root and are skipped without
                 it or where the mount or the flag cannot be made; the mount is
                 taken down and the flags undone however the run ends. The
@@ -277,7 +280,7 @@ def main():
 
     try:
         directives = read_directives(case, single={"numeric", "fault", "tmpfs"},
-                                     repeated={"platform", "mkdir", "dir", "symlink", "chattr"})
+                                     repeated={"platform", "mkdir", "dir", "symlink", "readonly", "chattr"})
     except CaseError as e:
         print("FAILED %s\n  %s" % (os.path.basename(case), e))
         return 1
@@ -314,6 +317,9 @@ def main():
             dirs.add(d[1])
         elif d[0] == "symlink":
             os.symlink(d[2], os.path.join(work, d[1]))
+    for d in directives:
+        if d[0] == "readonly":
+            os.chmod(os.path.join(work, d[1]), 0o444)
     filler = fill(directives, work)
     why = freeze(directives, work)
     if why:
