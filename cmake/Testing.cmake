@@ -1,6 +1,29 @@
 # Unit tests beside the code, and end-to-end cases that run the program as
-# the host does. Under a cross build both run through
-# CMAKE_CROSSCOMPILING_EMULATOR.
+# the host does. Under a cross build the program runs through
+# CMAKE_CROSSCOMPILING_EMULATOR; the runners around it never do.
+#
+# Every test of a runner on the build machine (a Python script that starts
+# the program itself) is registered through one helper:
+#
+#   chamfer_host_test(NAME name SCRIPT path [ARGS arg...]
+#                     [EXPECT_FAILURE regex] [TIMEOUT seconds] [PROPERTIES prop value...])
+#
+#   SCRIPT          the script, absolute or relative to the source tree; run
+#                   by the build machine's Python, started by its path
+#   ARGS            its arguments; ${CHAMFER_UNDER_TEST} names the program and
+#                   the launcher to start it through (--program, --launcher=)
+#   EXPECT_FAILURE  makes the test a guard: it passes only when the script
+#                   ends with status 1 and its output matches regex
+#                   (cmake/ExpectFailure.cmake); give it a case that is wrong
+#                   on purpose
+#   TIMEOUT         seconds, 120 unless given
+#   PROPERTIES      further test properties, as set_tests_properties takes them
+#
+# Never name Python3::Interpreter (or any other build-machine program given
+# as an imported target) in a test's command: CTest puts the emulator in front
+# of it, and Wine running a Linux program loses its exit status, so that such
+# a test cannot fail. On the cross build, tests_run_no_linux_program_under_wine
+# fails when any registered test does.
 
 # GoogleTest: an installed package if there is one, otherwise its sources at
 # GTEST_SOURCE_DIR, built with the project. A cross build always builds the
@@ -17,16 +40,9 @@ if(NOT GTest_FOUND)
 endif()
 include(GoogleTest)
 
-add_executable(unit_tests
-  app/options_test.cpp
-  exchange/reader_test.cpp
-  exchange/records_test.cpp
-  exchange/scan_test.cpp
-  geometry/chamfer_test.cpp
-  geometry/corners_test.cpp
-  platform/retry_test.cpp
-  platform/textfile_test.cpp
-  tests/support.cpp)
+# Every NAME_test.cpp beside the code, found anew when one is added.
+file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/*/*_test.cpp)
+add_executable(unit_tests ${UNIT_TEST_SOURCES} tests/support.cpp)
 target_link_libraries(unit_tests PRIVATE chamfer_core GTest::gtest_main)
 gtest_discover_tests(unit_tests
   DISCOVERY_MODE PRE_TEST
@@ -34,7 +50,36 @@ gtest_discover_tests(unit_tests
   NO_PRETTY_VALUES
   PROPERTIES TIMEOUT 60)
 
-find_package(Python3 3.9 REQUIRED COMPONENTS Interpreter)
+# Python is found once, beside the preview (CMakeLists.txt).
+if(NOT Python3_Interpreter_FOUND)
+  message(FATAL_ERROR "The tests need Python 3.9 or later on the build machine")
+endif()
+
+# The program under test and the launcher to start it through, as the
+# runners take them.
+set(CHAMFER_UNDER_TEST --program $<TARGET_FILE:chamfer> "--launcher=${CMAKE_CROSSCOMPILING_EMULATOR}")
+
+function(chamfer_host_test)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;SCRIPT;EXPECT_FAILURE;TIMEOUT" "ARGS;PROPERTIES")
+  if(NOT arg_NAME OR NOT arg_SCRIPT OR arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "chamfer_host_test(NAME name SCRIPT path [ARGS ...] [EXPECT_FAILURE regex] "
+      "[TIMEOUT s] [PROPERTIES ...]): ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  cmake_path(ABSOLUTE_PATH arg_SCRIPT BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+  if(NOT EXISTS ${arg_SCRIPT})
+    message(FATAL_ERROR "${arg_NAME}: no script ${arg_SCRIPT}")
+  endif()
+  set(run ${Python3_EXECUTABLE} ${arg_SCRIPT} ${arg_ARGS})
+  if(DEFINED arg_EXPECT_FAILURE)
+    set(run ${CMAKE_COMMAND} "-DEXPECT=${arg_EXPECT_FAILURE}" -P ${PROJECT_SOURCE_DIR}/cmake/ExpectFailure.cmake -- ${run})
+  endif()
+  if(NOT arg_TIMEOUT)
+    set(arg_TIMEOUT 120)
+  endif()
+  add_test(NAME ${arg_NAME} COMMAND ${run})
+  set_tests_properties(${arg_NAME} PROPERTIES TIMEOUT ${arg_TIMEOUT} ${arg_PROPERTIES})
+endfunction()
+
 if(CMAKE_CROSSCOMPILING)
   set(E2E_PLATFORM windows)
 else()
@@ -49,32 +94,39 @@ if(NOT CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(E2E_FAULT --fault-library $<TARGET_FILE:chamfer_fault>)
 endif()
 
-# The harness is the build machine's Python, given by its path: CTest puts
-# the emulator in front of an imported target, and Wine running a Linux
-# program loses its exit status. The program runs through the launcher.
-set(E2E_HARNESS ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/run_case.py
-  --program $<TARGET_FILE:chamfer> --platform ${E2E_PLATFORM}
-  "--launcher=${CMAKE_CROSSCOMPILING_EMULATOR}" ${E2E_FAULT})
-file(GLOB E2E_CASES LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/cases/*)
+set(E2E_HARNESS ${CHAMFER_UNDER_TEST} --platform ${E2E_PLATFORM} ${E2E_FAULT})
+file(GLOB E2E_CASES LIST_DIRECTORIES true CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/e2e/cases/*)
 foreach(case_dir IN LISTS E2E_CASES)
   if(IS_DIRECTORY ${case_dir})
     get_filename_component(case ${case_dir} NAME)
-    add_test(NAME e2e.${case} COMMAND ${E2E_HARNESS} ${case_dir})
-    set_tests_properties(e2e.${case} PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
+    chamfer_host_test(NAME e2e.${case} SCRIPT tests/e2e/run_case.py ARGS ${E2E_HARNESS} ${case_dir}
+      PROPERTIES SKIP_RETURN_CODE 77)
   endif()
 endforeach()
 # The same harness, run as the cases are, must fail a case that is wrong on
 # purpose: where its verdict got lost on the way, every case would pass.
-add_test(NAME e2e_harness_fails_a_wrong_case
-  COMMAND ${CMAKE_COMMAND} "-DEXPECT=FAILED wrong_result.*file JWC_TEMP.TXT differs"
-    -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ExpectFailure.cmake --
-    ${E2E_HARNESS} ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/guard/wrong_result)
-set_tests_properties(e2e_harness_fails_a_wrong_case PROPERTIES TIMEOUT 120)
+chamfer_host_test(NAME e2e_harness_fails_a_wrong_case SCRIPT tests/e2e/run_case.py
+  ARGS ${E2E_HARNESS} ${PROJECT_SOURCE_DIR}/tests/e2e/guard/wrong_result
+  EXPECT_FAILURE "FAILED wrong_result.*file JWC_TEMP.TXT differs")
+# ... and a case it cannot honour: two fault lines, of which only one could apply.
+chamfer_host_test(NAME e2e_harness_fails_a_case_it_cannot_honour SCRIPT tests/e2e/run_case.py
+  ARGS ${E2E_HARNESS} ${PROJECT_SOURCE_DIR}/tests/e2e/guard/two_faults
+  EXPECT_FAILURE "FAILED two_faults.*'fault' given twice: only one can apply")
+chamfer_host_test(NAME e2e_harness_reads_case_files SCRIPT tests/e2e/harness_test.py)
+# The cases of hostile input are written by their generator: written again,
+# they are the same, and a case that differs fails the check.
+chamfer_host_test(NAME e2e_hostile_cases_match_their_generator SCRIPT tests/e2e/make_hostile_cases.py ARGS --check)
+chamfer_host_test(NAME e2e_hostile_case_check_fails_a_changed_case SCRIPT tests/e2e/make_hostile_cases.py
+  ARGS --check ${PROJECT_SOURCE_DIR}/tests/e2e/guard/hostile
+  EXPECT_FAILURE "FAILED the generated cases differ.*empty_file: expect/JWC_TEMP.TXT differs")
 if(E2E_FAULT)
-  add_test(NAME e2e_read_faults_swept
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/read_fault_sweep.py
-      --program $<TARGET_FILE:chamfer> ${E2E_FAULT})
-  set_tests_properties(e2e_read_faults_swept PROPERTIES TIMEOUT 300)
+  chamfer_host_test(NAME e2e_read_faults_swept SCRIPT tests/e2e/read_fault_sweep.py
+    ARGS --program $<TARGET_FILE:chamfer> ${E2E_FAULT} TIMEOUT 300)
+  # Faults on a file the program never reads: every run that must fail
+  # finishes, and the sweep must say so.
+  chamfer_host_test(NAME e2e_read_fault_sweep_fails_reads_that_go_through SCRIPT tests/e2e/read_fault_sweep.py
+    ARGS --program $<TARGET_FILE:chamfer> ${E2E_FAULT} --faulted NOT_READ.TXT TIMEOUT 300
+    EXPECT_FAILURE "staging copy, read fails after 0 bytes: exit status 0, expected 255")
 endif()
 
 if(WIN32)
@@ -83,43 +135,71 @@ if(WIN32)
   # script itself runs outside the emulator, so that the launcher runs both in
   # one Wine prefix, where they see each other's handles.
   add_executable(hold tests/e2e/hold.cpp)
-  file(GLOB LOCK_CASES LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/lock/*)
+  set(LOCK_RUNNER ${CHAMFER_UNDER_TEST} --holder $<TARGET_FILE:hold>)
+  file(GLOB LOCK_CASES LIST_DIRECTORIES true CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/e2e/lock/*)
   foreach(case_dir IN LISTS LOCK_CASES)
     if(IS_DIRECTORY ${case_dir})
       get_filename_component(case ${case_dir} NAME)
-      add_test(NAME e2e.lock.${case}
-        COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/lock_case.py
-          --program $<TARGET_FILE:chamfer> --holder $<TARGET_FILE:hold>
-          --launcher "${CMAKE_CROSSCOMPILING_EMULATOR}" ${case_dir})
       # Alone, so that a loaded machine cannot delay chamfer.exe's start by
       # the half second that separates the outcomes of these cases.
-      set_tests_properties(e2e.lock.${case} PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+      chamfer_host_test(NAME e2e.lock.${case} SCRIPT tests/e2e/lock_case.py ARGS ${LOCK_RUNNER} ${case_dir}
+        PROPERTIES RUN_SERIAL TRUE)
     endif()
   endforeach()
+  chamfer_host_test(NAME e2e_lock_runner_fails_a_wrong_case SCRIPT tests/e2e/lock_case.py
+    ARGS ${LOCK_RUNNER} ${PROJECT_SOURCE_DIR}/tests/e2e/guard/lock_wrong_result
+    EXPECT_FAILURE "FAILED lock_wrong_result.*file JWC_TEMP.TXT differs" PROPERTIES RUN_SERIAL TRUE)
 
   add_test(NAME chamfer_exe_is_self_contained
     COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:chamfer>
-      -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/CheckImports.cmake)
+      -P ${PROJECT_SOURCE_DIR}/cmake/CheckImports.cmake)
 endif()
 
 # chamfer-preview on the examples: it runs natively and starts the program
-# through the same launcher as the other tests.
-set(PREVIEW_CHECK Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tests/preview/check_preview.py
-  --preview ${PREVIEW} --program $<TARGET_FILE:chamfer> --launcher=${CMAKE_CROSSCOMPILING_EMULATOR}
-  --source ${CMAKE_CURRENT_SOURCE_DIR})
-foreach(case IN ITEMS open closed refused group_scale comments point_forms scale line_limit)
-  add_test(NAME preview.${case} COMMAND ${PREVIEW_CHECK} ${case})
-  set_tests_properties(preview.${case} PROPERTIES TIMEOUT 120)
+# through the same launcher as the other tests. Its cases are the checker's own.
+set(PREVIEW_CHECKER tests/preview/check_preview.py)
+set(PREVIEW_CHECK --preview ${PREVIEW} ${CHAMFER_UNDER_TEST} --source ${PROJECT_SOURCE_DIR})
+execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/${PREVIEW_CHECKER} --list
+  OUTPUT_VARIABLE PREVIEW_CASES RESULT_VARIABLE listed)
+if(NOT listed EQUAL 0 OR NOT PREVIEW_CASES)
+  message(FATAL_ERROR "${PREVIEW_CHECKER} --list gave no cases (status ${listed})")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${PREVIEW_CHECKER})
+string(REGEX MATCHALL "[^\r\n]+" PREVIEW_CASES "${PREVIEW_CASES}")
+foreach(case IN LISTS PREVIEW_CASES)
+  chamfer_host_test(NAME preview.${case} SCRIPT ${PREVIEW_CHECKER} ARGS ${PREVIEW_CHECK} ${case})
 endforeach()
 foreach(picture IN LISTS DOC_PICTURES)
   separate_arguments(picture)
   list(GET picture 0 name)
-  add_test(NAME preview.docs.${name} COMMAND ${PREVIEW_CHECK} docs ${picture})
-  set_tests_properties(preview.docs.${name} PROPERTIES TIMEOUT 120)
+  chamfer_host_test(NAME preview.docs.${name} SCRIPT ${PREVIEW_CHECKER} ARGS ${PREVIEW_CHECK} docs ${picture})
 endforeach()
+# A committed picture that is not what the preview draws must fail its test.
+chamfer_host_test(NAME preview_checker_fails_a_wrong_picture SCRIPT ${PREVIEW_CHECKER}
+  ARGS --preview ${PREVIEW} ${CHAMFER_UNDER_TEST} --source ${PROJECT_SOURCE_DIR}/tests/preview/guard docs open /c5
+  EXPECT_FAILURE "FAILED docs.*docs/open.svg is not what the preview draws now")
 
 if(WIN32)
   add_test(NAME chamfer_exe_has_version_resource
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:chamfer> -DVERSION=${PROJECT_VERSION}
-      -DDESCRIPTION=${PROJECT_DESCRIPTION} -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/CheckVersion.cmake)
+      -DDESCRIPTION=${PROJECT_DESCRIPTION} -P ${PROJECT_SOURCE_DIR}/cmake/CheckVersion.cmake)
+endif()
+
+# The check on the rule above: every test command that runs through the
+# emulator must start a Windows program. It reads the commands as CTest runs
+# them, so that it sees every test, however it was registered.
+if(CMAKE_CROSSCOMPILING)
+  add_test(NAME tests_run_no_linux_program_under_wine
+    COMMAND ${CMAKE_COMMAND} -DCTEST=${CMAKE_CTEST_COMMAND} -DBUILD=${CMAKE_BINARY_DIR}
+      "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" -P ${PROJECT_SOURCE_DIR}/cmake/CheckEmulated.cmake)
+  # ... and it must name a Linux program run that way.
+  set(EMULATED_FIXTURE ${CMAKE_BINARY_DIR}/emulated_linux_program.json)
+  file(WRITE ${EMULATED_FIXTURE} "{\"tests\": [
+  {\"name\": \"chamfer_exe\", \"command\": [\"${CMAKE_CROSSCOMPILING_EMULATOR}\", \"${CMAKE_BINARY_DIR}/chamfer.exe\"]},
+  {\"name\": \"the_old_way\", \"command\": [\"${CMAKE_CROSSCOMPILING_EMULATOR}\", \"${Python3_EXECUTABLE}\", \"check.py\"]}]}\n")
+  add_test(NAME tests_run_no_linux_program_under_wine_fails_one
+    COMMAND ${CMAKE_COMMAND} "-DEXPECT=the_old_way runs .* through the emulator, not a Windows program"
+      -P ${PROJECT_SOURCE_DIR}/cmake/ExpectFailure.cmake --
+      ${CMAKE_COMMAND} -DTESTS=${EMULATED_FIXTURE} "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+      -P ${PROJECT_SOURCE_DIR}/cmake/CheckEmulated.cmake)
 endif()

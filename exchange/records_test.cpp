@@ -69,6 +69,11 @@ TEST_F(Records, InitialAttributes) {
          run.MOJISi = 0, run.MOJIWi = 3.5, run.MOJIHi = 3.5, run.MOJIDi = 0.5, run.MOJICi = 2;
        },
        "cn0 3.50 3.50 0.50 2\r\nlg14\r\nly14\r\nlt20\r\nlc20\r\n"},
+      {"kind 0 of width 0: no text line", [] { run.MOJISi = 0, run.MOJIWi = 0.0; }, "lg14\r\nly14\r\nlt20\r\nlc20\r\n"},
+      {"the least width above 0 is written",
+       [] { run.MOJISi = 0, run.MOJIWi = 0.001, run.MOJIHi = 3.5, run.MOJIDi = 0.5, run.MOJICi = 2; },
+       "cn0 0.00 3.50 0.50 2\r\nlg14\r\nly14\r\nlt20\r\nlc20\r\n"},
+      {"kind 1 is the first written", [] { run.MOJISi = 1; }, "cn1\r\nlg14\r\nly14\r\nlt20\r\nlc20\r\n"},
       {"kind 10 is the last written", [] { run.MOJISi = 10; }, "cn10\r\nlg14\r\nly14\r\nlt20\r\nlc20\r\n"},
       {"kind 11 is not", [] { run.MOJISi = 11; }, "lg14\r\nly14\r\nlt20\r\nlc20\r\n"},
       {"negative kind", [] { run.MOJISi = -1; }, "cn-1\r\nlg14\r\nly14\r\nlt20\r\nlc20\r\n"},

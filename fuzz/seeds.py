@@ -5,7 +5,9 @@
 
 Every exchange file in CASES_DIR/*/in/ (".repeat" files expanded as the
 end-to-end harness does) becomes one seed: two option bytes of 0 (no
-options) and the file's bytes. Files longer than the target takes are left out.
+options) and the file's bytes, named CASE.K for the Kth such file of the case,
+so that two files of one case are two seeds. Files longer than the target
+takes are left out. Fails when OUT_DIR does not end up with one file a seed.
 """
 import os
 import sys
@@ -19,24 +21,26 @@ MAX_INPUT = 1 << 15  # kMaxInput of the target
 def main():
     cases, out = sys.argv[1], sys.argv[2]
     os.makedirs(out, exist_ok=True)
+    before = len(os.listdir(out))
     made = 0
     for case in sorted(os.listdir(cases)):
         folder = os.path.join(cases, case, "in")
         if not os.path.isdir(folder):
             continue
-        for name in sorted(os.listdir(folder)):
-            if not name.lower().startswith("jwc_temp.txt"):
-                continue
+        inputs = [n for n in sorted(os.listdir(folder)) if n.lower().startswith("jwc_temp.txt")]
+        for k, name in enumerate(inputs, 1):
             with open(os.path.join(folder, name), "rb") as f:
                 data = f.read()
             if name.endswith(".repeat"):
                 data = expand_repeat(data)
             if len(data) > MAX_INPUT:
                 continue
-            with open(os.path.join(out, case), "wb") as f:
+            with open(os.path.join(out, "%s.%d" % (case, k)), "wb") as f:
                 f.write(b"\0\0" + data)
             made += 1
     print("%d seeds in %s" % (made, out))
+    if len(os.listdir(out)) != before + made:
+        sys.exit("%d files in %s for %d seeds: seeds overwrote each other" % (len(os.listdir(out)) - before, out, made))
 
 
 if __name__ == "__main__":

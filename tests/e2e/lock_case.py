@@ -19,13 +19,13 @@ of the run are printed (ctest -V shows them).
 """
 import argparse
 import os
-import shlex
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 
+from harness import CaseError, command, directives as read_directives
 from run_case import check_files, check_run, load_tree, read, verdict
 
 
@@ -38,18 +38,20 @@ def main():
     opts = parser.parse_args()
     case = opts.case
 
-    directives = [l.split() for l in read(os.path.join(case, "case")).decode().splitlines() if l.strip()]
-    (name, ms), = [d[1:] for d in directives if d[0] == "hold"]
+    try:
+        directives = read_directives(case, single={"hold"}, repeated=set())
+        (name, ms), = [d[1:] for d in directives if d[0] == "hold"]
+    except (CaseError, ValueError) as e:
+        print("FAILED %s\n  %s" % (os.path.basename(case), e if isinstance(e, CaseError) else
+                                    "its case file holds no hold NAME MS line"))
+        return 1
     args = read(os.path.join(case, "args")).decode("utf-8").splitlines()
     work = tempfile.mkdtemp(prefix="chamfer-lock-")
     for file, data in load_tree(os.path.join(case, "in")).items():
         with open(os.path.join(work, file), "wb") as f:
             f.write(data)
 
-    launcher = shlex.split(opts.launcher)
-    if launcher and os.path.exists(launcher[0]):
-        launcher[0] = os.path.abspath(launcher[0])
-    holder = subprocess.Popen(launcher + [os.path.abspath(opts.holder), name, ms], cwd=work,
+    holder = subprocess.Popen(command(opts.launcher, opts.holder, [name, ms]), cwd=work,
                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
     try:
         said = holder.stdout.readline().strip()
@@ -60,8 +62,7 @@ def main():
         released = []
         waiter = threading.Thread(target=lambda: released.append((holder.stdout.readline(), time.monotonic())))
         waiter.start()
-        command = launcher + [os.path.abspath(opts.program)] + args
-        proc = subprocess.run(command, cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
+        proc = subprocess.run(command(opts.launcher, opts.program, args), cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
         ended = time.monotonic()
         holder.wait(timeout=100)
         waiter.join()

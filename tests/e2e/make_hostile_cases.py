@@ -2,6 +2,7 @@
 """Writes the end-to-end cases of hostile input into tests/e2e/cases/.
 
     make_hostile_cases.py [--mends]
+    make_hostile_cases.py --check [CASES_DIR]
 
 Each case's expected files are worked out here from the program's rules (the
 record forms, the line pieces, the chamfer's cut at a right angle, the
@@ -9,13 +10,20 @@ attribute lines), never taken from a run. The inputs too long or too binary
 to write by hand are made here as well. Running it again writes the same bytes.
 With --mends it writes the cases that pin the mends of the rename chain, the
 read errors, the stale work file and negative hexadecimal values instead.
+Every case it writes says so in its note. With --check it writes both sets
+into a scratch directory and fails on any file that differs from the cases in
+CASES_DIR (tests/e2e/cases unless given), is missing there, or is there
+without being written; empty directories are not compared, as git holds none.
 """
+import filecmp
 import math
 import os
 import random
 import sys
+import tempfile
 
 CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cases")
+GENERATOR = "tests/e2e/make_hostile_cases.py"
 
 SJIS_TOO_CLOSE = (b"\x83\x7C\x83\x43\x83\x93\x83\x67\x8A\xD4\x8A\x75\x82\xAA\x92\x5A\x82\xAD\x82\xC4"
                   b"\x81\x41\x96\xCA\x8E\xE6\x82\xE8\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1")
@@ -71,7 +79,8 @@ def write_case(name, note, inputs, expect, args=(), stdout=b"", stderr=b"", stat
         with open(path, "wb") as f:
             f.write(data)
 
-    put(os.path.join(folder, "case"), ("\n".join(["note " + note] + list(directives)) + "\n").encode())
+    note = "note %s (written by %s)" % (note, GENERATOR)
+    put(os.path.join(folder, "case"), ("\n".join([note] + list(directives)) + "\n").encode())
     for n, data in inputs.items():
         put(os.path.join(folder, "in", n), data)
     if expect is not None:
@@ -286,5 +295,38 @@ def mends():
                          "windows": {"expect": {}, "stderr": b"Cannot open file: JWC_TEMP.TXT \n", "status": 255}})
 
 
+def files(folder):
+    """The files under `folder`, by their path inside it."""
+    return {os.path.relpath(os.path.join(root, f), folder)
+            for root, _, names in os.walk(folder) for f in names}
+
+
+def check(committed):
+    """Writes every case into a scratch directory and compares them with the
+    committed ones; the exit status."""
+    global CASES
+    problems = []
+    with tempfile.TemporaryDirectory(prefix="chamfer-hostile-") as scratch:
+        CASES = scratch
+        hostile()
+        mends()
+        for case in sorted(os.listdir(scratch)):
+            made, kept = os.path.join(scratch, case), os.path.join(committed, case)
+            ours, theirs = files(made), files(kept)
+            problems += ["%s: %s is missing" % (case, f) for f in sorted(ours - theirs)]
+            problems += ["%s: %s is not written by the generator" % (case, f) for f in sorted(theirs - ours)]
+            problems += ["%s: %s differs" % (case, f) for f in sorted(ours & theirs)
+                         if not filecmp.cmp(os.path.join(made, f), os.path.join(kept, f), shallow=False)]
+        count = len(os.listdir(scratch))
+    if problems:
+        print("FAILED the generated cases differ from their generator (run %s, and --mends, to remake them)\n  %s"
+              % (GENERATOR, "\n  ".join(problems)))
+        return 1
+    print("%d generated cases are what %s writes" % (count, GENERATOR))
+    return 0
+
+
 if __name__ == "__main__":
+    if sys.argv[1:2] == ["--check"]:
+        sys.exit(check(sys.argv[2] if len(sys.argv) > 2 else CASES))
     mends() if "--mends" in sys.argv[1:] else hostile()

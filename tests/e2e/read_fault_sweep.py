@@ -20,6 +20,8 @@ import subprocess
 import sys
 import tempfile
 
+from harness import command, fault_env
+
 BUFFER = 32 * 1024  # the program's read buffer
 MESSAGE = b"Cannot read file: JWC_TEMP.TXT \n"
 
@@ -31,15 +33,12 @@ def exchange_file():
     return b"".join(line + b"\r\n" for line in lines)
 
 
-def run(program, library, data, opening, passed):
+def run(program, library, faulted, data, opening, passed):
     work = tempfile.mkdtemp(prefix="chamfer-sweep-")
     with open(os.path.join(work, "jwc_temp.txt"), "wb") as f:
         f.write(data)
-    env = dict(os.environ)
-    env["LD_PRELOAD"] = os.path.abspath(library)
-    env["CHAMFER_FAULT"] = "fread:JWC_TEMP.TXT:%d:%d" % (opening, passed)
-    env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
-    proc = subprocess.run([os.path.abspath(program), "/c5"], cwd=work, env=env,
+    env = fault_env(library, "fread:%s:%d:%d" % (faulted, opening, passed))
+    proc = subprocess.run(command("", program, ["/c5"]), cwd=work, env=env,
                           stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
     files = {}
     for name in os.listdir(work):
@@ -53,6 +52,9 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--fault-library", required=True)
+    # The guard of this sweep makes the reads of a file fail that the program
+    # never reads: then every run that must fail goes through, and each is a failure.
+    parser.add_argument("--faulted", default="JWC_TEMP.TXT", help=argparse.SUPPRESS)
     opts = parser.parse_args()
 
     data = exchange_file()
@@ -63,7 +65,7 @@ def main():
     failures = []
     for opening, status, step in ((1, 255, "staging copy"), (2, 1, "reader")):
         for passed in sorted(points):
-            proc, files = run(opts.program, opts.fault_library, data, opening, passed)
+            proc, files = run(opts.program, opts.fault_library, opts.faulted, data, opening, passed)
             problems = []
             if proc.returncode != status:
                 problems.append("exit status %d, expected %d" % (proc.returncode, status))
@@ -76,7 +78,7 @@ def main():
             if problems:
                 failures.append("%s, read fails after %d bytes: %s" % (step, passed, "; ".join(problems)))
 
-        proc, files = run(opts.program, opts.fault_library, data, opening, size + 1)
+        proc, files = run(opts.program, opts.fault_library, opts.faulted, data, opening, size + 1)
         if proc.returncode != 0 or proc.stderr or sorted(files) != ["JWC_TEMP.TXT"] or files["JWC_TEMP.TXT"] == data:
             failures.append("%s, reads of the whole file go through: the run did not finish (status %d)"
                             % (step, proc.returncode))

@@ -21,6 +21,9 @@ The case is a folder:
                   dir NAME         a directory the folder must hold afterwards
                                    (when none is given: those made by mkdir)
                   symlink NAME TO  make a symbolic link first (linux only)
+                  readonly NAME    make file NAME read-only (no write
+                                   permission: on Windows its read-only
+                                   attribute) once the directory is laid out
                   numeric          compare the numbers in files within TOLERANCE
                   fault CALL:NAME:N  make the Nth call of CALL (fopen, rename)
                                    on file NAME fail (needs --fault-library;
@@ -41,6 +44,10 @@ The case is a folder:
                                    (such a file cannot be written, renamed or
                                    replaced; in such a directory no file can
                                    be created or renamed); undone after the run
+                A case fails, before anything runs, on an unknown directive
+                and on one given twice where only one can apply: note, numeric,
+                fault and tmpfs once, platform, mkdir, dir, symlink, readonly and
+                chattr once for each name.
                 Cases with tmpfs or chattr need root and are skipped without
                 it or where the mount or the flag cannot be made; the mount is
                 taken down and the flags undone however the run ends. The
@@ -62,12 +69,13 @@ import argparse
 import difflib
 import os
 import re
-import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+
+from harness import CaseError, command, directives as read_directives, fault_env
 
 # Relative tolerance for numbers in the files of cases marked "numeric": the
 # C runtimes' atan2, sin and cos differ in the last bit now and then, which can
@@ -270,9 +278,11 @@ def main():
     opts = parser.parse_args()
     case, platform = opts.case, opts.platform
 
-    directives = [l.split() for l in read(os.path.join(case, "case")).decode().splitlines() if l.strip()]
-    if not directives or directives[0][0] != "note" or len(directives[0]) < 2:
-        print("FAILED %s\n  its case file does not begin with a note line" % os.path.basename(case))
+    try:
+        directives = read_directives(case, single={"numeric", "fault", "tmpfs"},
+                                     repeated={"platform", "mkdir", "dir", "symlink", "readonly", "chattr"})
+    except CaseError as e:
+        print("FAILED %s\n  %s" % (os.path.basename(case), e))
         return 1
     platforms = [d[1] for d in directives if d[0] == "platform"]
     if platforms and platform not in platforms:
@@ -282,17 +292,13 @@ def main():
         print("skipped: needs root for " + ", ".join(sorted({d[0] for d in root_directives(directives)})))
         return SKIPPED
     numeric = any(d[0] == "numeric" for d in directives)
-    env = dict(os.environ)
+    env = None
     faults = [d[1] for d in directives if d[0] == "fault"]
     if faults:
         if not opts.fault_library:
             print("skipped: no fault library on this platform")
             return SKIPPED
-        env["LD_PRELOAD"] = os.path.abspath(opts.fault_library)
-        env["CHAMFER_FAULT"] = faults[0]
-        # A sanitizer runtime wants to come first; the fault library only
-        # wraps two calls and passes them on.
-        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
+        env = fault_env(opts.fault_library, faults[0])
 
     args = read(os.path.join(case, "args")).decode("utf-8").splitlines()
     work = tempfile.mkdtemp(prefix="chamfer-e2e-")
@@ -311,6 +317,9 @@ def main():
             dirs.add(d[1])
         elif d[0] == "symlink":
             os.symlink(d[2], os.path.join(work, d[1]))
+    for d in directives:
+        if d[0] == "readonly":
+            os.chmod(os.path.join(work, d[1]), 0o444)
     filler = fill(directives, work)
     why = freeze(directives, work)
     if why:
@@ -319,11 +328,7 @@ def main():
         print("skipped: " + why)
         return SKIPPED
 
-    launcher = shlex.split(opts.launcher)
-    if launcher and os.path.exists(launcher[0]):
-        launcher[0] = os.path.abspath(launcher[0])  # the run starts elsewhere
-    command = launcher + [os.path.abspath(opts.program)] + args
-    proc = subprocess.run(command, cwd=work, env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
+    proc = subprocess.run(command(opts.launcher, opts.program, args), cwd=work, env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
     thaw()
 
     failures = check_run(proc, case, platform)

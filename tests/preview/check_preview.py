@@ -3,6 +3,7 @@
 
     check_preview.py --preview TOOL --program PATH [--launcher CMD] --source DIR CASE
     check_preview.py ... --source DIR docs NAME [OPTION...]
+    check_preview.py --list
 
 CASE names a row of CASES: the example is run through the preview and its SVG
 must parse, draw one segment per segment record the result holds (the counts
@@ -10,7 +11,8 @@ below follow from the number of points: 2n - 3 for an open outline of n
 points, 2(n - 1) for a closed one; every second one a cut), label every input
 point at its place (y up), and show the refusal message when there is one.
 "scale" draws one outline at two sizes; "line_limit" a file that is refused
-before it is read. "docs NAME" checks that docs/NAME.svg is what the preview
+before it is read. --list prints these cases, one a line, for the test
+suite to register. "docs NAME" checks that docs/NAME.svg is what the preview
 draws of examples/NAME.txt now.
 """
 import argparse
@@ -204,6 +206,9 @@ def check_docs(opts, work, name, options):
 
 
 def main():
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(list(CASES) + ["scale", "line_limit"]))
+        return 0
     parser = argparse.ArgumentParser()
     parser.add_argument("--preview", required=True)
     parser.add_argument("--program", required=True)

@@ -1,0 +1,61 @@
+# Fails when a test of the cross build would run a program through the
+# emulator that is not a Windows program (its file does not begin with "MZ"):
+# Wine running a Linux program loses its exit status, so that such a test
+# passes whatever happens.
+#   cmake -DCTEST=ctest -DBUILD=DIR -DEMULATOR=CMD -P CheckEmulated.cmake
+#     reads the tests of the build in DIR as CTest runs them
+#   cmake -DTESTS=FILE -DEMULATOR=CMD -P CheckEmulated.cmake
+#     reads them from FILE, in the form of ctest --show-only=json-v1
+cmake_policy(VERSION 3.25)
+if(DEFINED TESTS)
+  file(READ "${TESTS}" json)
+else()
+  execute_process(COMMAND ${CTEST} --show-only=json-v1 --test-dir ${BUILD}
+    OUTPUT_VARIABLE json ERROR_VARIABLE err RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "ctest could not list the tests (status ${status}): ${err}")
+  endif()
+endif()
+list(LENGTH EMULATOR words)
+if(words EQUAL 0)
+  message(FATAL_ERROR "no emulator given")
+endif()
+string(JSON count LENGTH "${json}" tests)
+set(bad 0)
+set(emulated 0)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON name GET "${json}" tests ${i} name)
+  string(JSON length ERROR_VARIABLE none LENGTH "${json}" tests ${i} command)
+  if(none OR length LESS_EQUAL words)
+    continue()
+  endif()
+  set(through TRUE)
+  set(k 0)
+  foreach(word IN LISTS EMULATOR)
+    string(JSON got GET "${json}" tests ${i} command ${k})
+    if(NOT got STREQUAL word)
+      set(through FALSE)
+    endif()
+    math(EXPR k "${k} + 1")
+  endforeach()
+  if(NOT through)
+    continue()
+  endif()
+  math(EXPR emulated "${emulated} + 1")
+  string(JSON program GET "${json}" tests ${i} command ${words})
+  set(head "")
+  if(EXISTS "${program}" AND NOT IS_DIRECTORY "${program}")
+    file(READ "${program}" head LIMIT 2 HEX)
+  endif()
+  if(NOT head STREQUAL "4d5a")
+    # On standard output, where the guard of this check looks for it.
+    message(STATUS "${name} runs ${program} through the emulator, not a Windows program")
+    math(EXPR bad "${bad} + 1")
+  endif()
+endforeach()
+if(bad GREATER 0)
+  message(FATAL_ERROR "${bad} of ${count} tests run a program through the emulator that is not a "
+    "Windows program: start a build-machine program by its path (chamfer_host_test in cmake/Testing.cmake)")
+endif()
+message(STATUS "${emulated} of ${count} tests run a Windows program through the emulator, the rest none")
