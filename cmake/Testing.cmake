@@ -123,3 +123,22 @@ if(WIN32)
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:chamfer> -DVERSION=${PROJECT_VERSION}
       -DDESCRIPTION=${PROJECT_DESCRIPTION} -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/CheckVersion.cmake)
 endif()
+
+# ---- Help and version, both Windows builds, the users' ZIP -------------------
+target_sources(unit_tests PRIVATE app/help_test.cpp)
+if(WIN32)
+  # "/?" and "-?" are wildcard patterns to the start-up: help must answer even
+  # where files would match them. The guard: the same run against the wrong
+  # text must fail.
+  set(HELP_WILDCARD ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/help_wildcard.py
+    --program $<TARGET_FILE:chamfer> --launcher ${CMAKE_CROSSCOMPILING_EMULATOR}
+    --input ${CMAKE_CURRENT_SOURCE_DIR}/examples/open.txt)
+  add_test(NAME e2e.help_beside_matching_files
+    COMMAND ${HELP_WILDCARD} --usage ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/cases/help_slash_question/stdout)
+  add_test(NAME e2e_help_wildcard_fails_a_wrong_text
+    COMMAND ${CMAKE_COMMAND} "-DEXPECT=FAILED /\\?: standard output differs"
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ExpectFailure.cmake --
+      ${HELP_WILDCARD} --usage ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/cases/version_long/stdout)
+  set_tests_properties(e2e.help_beside_matching_files e2e_help_wildcard_fails_a_wrong_text
+    PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+endif()
