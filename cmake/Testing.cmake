@@ -142,3 +142,27 @@ if(WIN32)
   set_tests_properties(e2e.help_beside_matching_files e2e_help_wildcard_fails_a_wrong_text
     PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
 endif()
+
+# Each example's result beside it is what the program writes for it now.
+foreach(example IN LISTS EXAMPLES)
+  separate_arguments(example)
+  list(POP_FRONT example name)
+  list(JOIN example " " options)
+  set(RUN_EXAMPLE ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:chamfer>
+    -DLAUNCHER=${CMAKE_CROSSCOMPILING_EMULATOR} -DINPUT=${CMAKE_CURRENT_SOURCE_DIR}/examples/${name}.txt
+    -DOPTIONS=${options} -DCHECK=ON -DSCRATCH=${CMAKE_BINARY_DIR}/example-check/${name}
+    -DRESULT=${CMAKE_CURRENT_SOURCE_DIR}/examples/${name}.result.txt
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/RunExample.cmake)
+  add_test(NAME examples.${name} COMMAND ${RUN_EXAMPLE})
+  set_tests_properties(examples.${name} PROPERTIES TIMEOUT 120)
+endforeach()
+# The guard: an example against another one's result must fail.
+add_test(NAME examples_check_fails_a_wrong_result
+  COMMAND ${CMAKE_COMMAND} "-DEXPECT=FAILED .*closed.result.txt differs"
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ExpectFailure.cmake --
+    ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:chamfer> -DLAUNCHER=${CMAKE_CROSSCOMPILING_EMULATOR}
+      -DINPUT=${CMAKE_CURRENT_SOURCE_DIR}/examples/open.txt -DOPTIONS=/c5 -DCHECK=ON
+      -DSCRATCH=${CMAKE_BINARY_DIR}/example-check/guard
+      -DRESULT=${CMAKE_CURRENT_SOURCE_DIR}/examples/closed.result.txt
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/RunExample.cmake)
+set_tests_properties(examples_check_fails_a_wrong_result PROPERTIES TIMEOUT 120)
