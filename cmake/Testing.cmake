@@ -166,3 +166,31 @@ add_test(NAME examples_check_fails_a_wrong_result
       -DRESULT=${CMAKE_CURRENT_SOURCE_DIR}/examples/closed.result.txt
       -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/RunExample.cmake)
 set_tests_properties(examples_check_fails_a_wrong_result PROPERTIES TIMEOUT 120)
+
+if(WIN32)
+  # The users' ZIP, made by cpack as the package step makes it, opened and
+  # checked. The guard: the same ZIP looked for under another name must fail.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(PACKAGE_MACHINE x86_64)
+  else()
+    set(PACKAGE_MACHINE i386)
+  endif()
+  set(EXAMPLE_NAMES)
+  foreach(example IN LISTS EXAMPLES)
+    separate_arguments(example)
+    list(GET example 0 name)
+    list(APPEND EXAMPLE_NAMES ${name})
+  endforeach()
+  set(CHECK_ZIP ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/package/check_zip.py
+    --cpack ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
+    --machine ${PACKAGE_MACHINE} --program $<TARGET_FILE:chamfer>
+    --examples ${CMAKE_CURRENT_SOURCE_DIR}/examples)
+  add_test(NAME package_zip_holds_the_users_folder
+    COMMAND ${CHECK_ZIP} --scratch ${CMAKE_BINARY_DIR}/zip-check --name ${PACKAGE_NAME} ${EXAMPLE_NAMES})
+  add_test(NAME package_zip_check_fails_a_wrong_name
+    COMMAND ${CMAKE_COMMAND} "-DEXPECT=FAILED no .*chamfer-wrong.zip"
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ExpectFailure.cmake --
+      ${CHECK_ZIP} --scratch ${CMAKE_BINARY_DIR}/zip-check-guard --name chamfer-wrong ${EXAMPLE_NAMES})
+  set_tests_properties(package_zip_holds_the_users_folder package_zip_check_fails_a_wrong_name
+    PROPERTIES TIMEOUT 120)
+endif()
