@@ -184,7 +184,7 @@ if(WIN32)
   set(CHECK_ZIP ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/package/check_zip.py
     --cpack ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
     --machine ${PACKAGE_MACHINE} --program $<TARGET_FILE:chamfer>
-    --examples ${CMAKE_CURRENT_SOURCE_DIR}/examples)
+    --examples ${CMAKE_CURRENT_SOURCE_DIR}/examples --pictures ${CMAKE_CURRENT_SOURCE_DIR}/docs)
   add_test(NAME package_zip_holds_the_users_folder
     COMMAND ${CHECK_ZIP} --scratch ${CMAKE_BINARY_DIR}/zip-check --name ${PACKAGE_NAME} ${EXAMPLE_NAMES})
   add_test(NAME package_zip_check_fails_a_wrong_name

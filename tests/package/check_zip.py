@@ -3,14 +3,15 @@
 
     check_zip.py --cpack CPACK --config CPackConfig.cmake --scratch DIR
                  --name chamfer-1.1.0-win64 --machine x86_64|i386
-                 --program chamfer.exe --examples DIR NAME...
+                 --program chamfer.exe --examples DIR --pictures DIR NAME...
 
 The ZIP must be DIR/NAME.zip with one folder NAME holding exactly:
 chamfer.exe (the built program, for MACHINE, without debug sections),
-guide.en.txt, guide.ja.txt, LICENSE.txt and examples/ with NAME.txt and
-NAME.result.txt of every example named (each as in the examples folder).
-Every text file has CR LF line ends only; the Japanese guide begins with the
-UTF-8 byte-order mark, the English one does not. Exit status 0 when all holds,
+guide.en.txt, guide.ja.txt, LICENSE.txt, examples/ with NAME.txt and
+NAME.result.txt of every example named (each as in the examples folder) and
+pictures/ with every refused_*.svg of the pictures folder (--pictures).
+Every text file has CR LF line ends only; both guides begin with the UTF-8
+byte-order mark. Exit status 0 when all holds,
 1 otherwise, with a line "FAILED ..." for every fault.
 """
 import argparse
@@ -61,6 +62,8 @@ def check(opts):
     expected = {"chamfer.exe", "guide.en.txt", "guide.ja.txt", "LICENSE.txt"}
     for example in opts.names:
         expected |= {"examples/%s.txt" % example, "examples/%s.result.txt" % example}
+    expected |= {"pictures/" + name for name in os.listdir(opts.pictures)
+                 if name.startswith("refused_") and name.endswith(".svg")}
     if set(inside) != expected:
         missing, extra = sorted(expected - set(inside)), sorted(set(inside) - expected)
         faults.append("the folder's files differ: missing %s, not to be shipped %s" % (missing, extra))
@@ -74,10 +77,11 @@ def check(opts):
             with open(os.path.join(opts.examples, name.split("/", 1)[1]), "rb") as f:
                 if f.read() != data:
                     faults.append("%s is not the example's file" % name)
-    if not inside.get("guide.ja.txt", b"").startswith(BOM):
-        faults.append("guide.ja.txt does not begin with the UTF-8 byte-order mark")
-    if inside.get("guide.en.txt", b"").startswith(BOM):
-        faults.append("guide.en.txt begins with a byte-order mark")
+    # Both guides hold Japanese (the message lines): the mark makes Notepad
+    # read them as UTF-8 on every Windows.
+    for name in ("guide.en.txt", "guide.ja.txt"):
+        if not inside.get(name, b"").startswith(BOM):
+            faults.append("%s does not begin with the UTF-8 byte-order mark" % name)
     for name in ("guide.en.txt", "guide.ja.txt"):
         try:
             inside.get(name, b"").decode("utf-8")
@@ -110,6 +114,7 @@ def main():
     parser.add_argument("--machine", required=True, choices=sorted(MACHINES))
     parser.add_argument("--program", required=True)
     parser.add_argument("--examples", required=True)
+    parser.add_argument("--pictures", required=True)
     parser.add_argument("names", nargs="+")
     opts = parser.parse_args()
     shutil.rmtree(opts.scratch, ignore_errors=True)
