@@ -178,8 +178,9 @@ if(WIN32)
   set(EXAMPLE_NAMES)
   foreach(example IN LISTS EXAMPLES)
     separate_arguments(example)
-    list(GET example 0 name)
-    list(APPEND EXAMPLE_NAMES ${name})
+    list(POP_FRONT example name)
+    list(JOIN example " " options)
+    list(APPEND EXAMPLE_NAMES "${name}=${options}")
   endforeach()
   set(CHECK_ZIP ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/package/check_zip.py
     --cpack ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake

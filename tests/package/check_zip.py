@@ -3,7 +3,7 @@
 
     check_zip.py --cpack CPACK --config CPackConfig.cmake --scratch DIR
                  --name chamfer-1.1.0-win64 --machine x86_64|i386
-                 --program chamfer.exe --examples DIR --pictures DIR NAME...
+                 --program chamfer.exe --examples DIR --pictures DIR NAME=OPTIONS...
 
 The ZIP must be DIR/NAME.zip with one folder NAME holding exactly:
 chamfer.exe (the built program, for MACHINE, without debug sections),
@@ -11,7 +11,8 @@ guide.en.txt, guide.ja.txt, LICENSE.txt, examples/ with NAME.txt and
 NAME.result.txt of every example named (each as in the examples folder) and
 pictures/ with every refused_*.svg of the pictures folder (--pictures).
 Every text file has CR LF line ends only; both guides begin with the UTF-8
-byte-order mark. Exit status 0 when all holds,
+byte-order mark. Each guide names every example with its command, on one
+line: "examples\\NAME.txt", then "chamfer OPTIONS". Exit status 0 when all holds,
 1 otherwise, with a line "FAILED ..." for every fault.
 """
 import argparse
@@ -60,7 +61,8 @@ def check(opts):
         faults.append("the ZIP's top folders are %s, not the one folder %s" % (sorted(top), opts.name))
     inside = {name.split("/", 1)[1] if "/" in name else name: data for name, data in files.items()}
     expected = {"chamfer.exe", "guide.en.txt", "guide.ja.txt", "LICENSE.txt"}
-    for example in opts.names:
+    examples = [spec.split("=", 1) for spec in opts.names]
+    for example, _ in examples:
         expected |= {"examples/%s.txt" % example, "examples/%s.result.txt" % example}
     expected |= {"pictures/" + name for name in os.listdir(opts.pictures)
                  if name.startswith("refused_") and name.endswith(".svg")}
@@ -87,6 +89,13 @@ def check(opts):
             inside.get(name, b"").decode("utf-8")
         except UnicodeDecodeError as e:
             faults.append("%s is not UTF-8: %s" % (name, e))
+
+    for name in ("guide.en.txt", "guide.ja.txt"):
+        lines = inside.get(name, b"").decode("utf-8", "replace").splitlines()
+        for example, options in examples:
+            path = "examples\\%s.txt" % example
+            if not any(path in l and l.split(path, 1)[1].strip() == "chamfer " + options for l in lines):
+                faults.append("%s does not give %s with its command: chamfer %s" % (name, path, options))
 
     exe = inside.get("chamfer.exe")
     if exe is not None:
