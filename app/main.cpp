@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/help.h"
 #include "app/options.h"
 #include "app/staging.h"
 #include "app/state.h"
@@ -33,6 +34,7 @@ void close_work_file() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  answer_help_or_version(argc, argv);
   for (int k = 1; k < argc; ++k)
     if (argv[k][0] == '-' || argv[k][0] == '/') opt(argv[k]);
   if (run.isTest == 2) std::printf("\n\n#### debug #### Cmd-Option read\n");

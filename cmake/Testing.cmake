@@ -203,3 +203,75 @@ if(CMAKE_CROSSCOMPILING)
       ${CMAKE_COMMAND} -DTESTS=${EMULATED_FIXTURE} "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
       -P ${PROJECT_SOURCE_DIR}/cmake/CheckEmulated.cmake)
 endif()
+
+# ---- Help and version, both Windows builds, the users' ZIP -------------------
+target_sources(unit_tests PRIVATE app/help_test.cpp)
+if(WIN32)
+  # "/?" and "-?" are wildcard patterns to the start-up: help must answer even
+  # where files would match them. The guard: the same run against the wrong
+  # text must fail.
+  set(HELP_WILDCARD ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/help_wildcard.py
+    --program $<TARGET_FILE:chamfer> --launcher ${CMAKE_CROSSCOMPILING_EMULATOR}
+    --input ${CMAKE_CURRENT_SOURCE_DIR}/examples/open.txt)
+  add_test(NAME e2e.help_beside_matching_files
+    COMMAND ${HELP_WILDCARD} --usage ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/cases/help_slash_question/stdout)
+  add_test(NAME e2e_help_wildcard_fails_a_wrong_text
+    COMMAND ${CMAKE_COMMAND} "-DEXPECT=FAILED /\\?: standard output differs"
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ExpectFailure.cmake --
+      ${HELP_WILDCARD} --usage ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/cases/version_long/stdout)
+  set_tests_properties(e2e.help_beside_matching_files e2e_help_wildcard_fails_a_wrong_text
+    PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+endif()
+
+# Each example's result beside it is what the program writes for it now.
+foreach(example IN LISTS EXAMPLES)
+  separate_arguments(example)
+  list(POP_FRONT example name)
+  list(JOIN example " " options)
+  set(RUN_EXAMPLE ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:chamfer>
+    -DLAUNCHER=${CMAKE_CROSSCOMPILING_EMULATOR} -DINPUT=${CMAKE_CURRENT_SOURCE_DIR}/examples/${name}.txt
+    -DOPTIONS=${options} -DCHECK=ON -DSCRATCH=${CMAKE_BINARY_DIR}/example-check/${name}
+    -DRESULT=${CMAKE_CURRENT_SOURCE_DIR}/examples/${name}.result.txt
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/RunExample.cmake)
+  add_test(NAME examples.${name} COMMAND ${RUN_EXAMPLE})
+  set_tests_properties(examples.${name} PROPERTIES TIMEOUT 120)
+endforeach()
+# The guard: an example against another one's result must fail.
+add_test(NAME examples_check_fails_a_wrong_result
+  COMMAND ${CMAKE_COMMAND} "-DEXPECT=FAILED .*closed.result.txt differs"
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ExpectFailure.cmake --
+    ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:chamfer> -DLAUNCHER=${CMAKE_CROSSCOMPILING_EMULATOR}
+      -DINPUT=${CMAKE_CURRENT_SOURCE_DIR}/examples/open.txt -DOPTIONS=/c5 -DCHECK=ON
+      -DSCRATCH=${CMAKE_BINARY_DIR}/example-check/guard
+      -DRESULT=${CMAKE_CURRENT_SOURCE_DIR}/examples/closed.result.txt
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/RunExample.cmake)
+set_tests_properties(examples_check_fails_a_wrong_result PROPERTIES TIMEOUT 120)
+
+if(WIN32)
+  # The users' ZIP, made by cpack as the package step makes it, opened and
+  # checked. The guard: the same ZIP looked for under another name must fail.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(PACKAGE_MACHINE x86_64)
+  else()
+    set(PACKAGE_MACHINE i386)
+  endif()
+  set(EXAMPLE_NAMES)
+  foreach(example IN LISTS EXAMPLES)
+    separate_arguments(example)
+    list(POP_FRONT example name)
+    list(JOIN example " " options)
+    list(APPEND EXAMPLE_NAMES "${name}=${options}")
+  endforeach()
+  set(CHECK_ZIP ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/package/check_zip.py
+    --cpack ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
+    --machine ${PACKAGE_MACHINE} --program $<TARGET_FILE:chamfer>
+    --examples ${CMAKE_CURRENT_SOURCE_DIR}/examples --pictures ${CMAKE_CURRENT_SOURCE_DIR}/docs)
+  add_test(NAME package_zip_holds_the_users_folder
+    COMMAND ${CHECK_ZIP} --scratch ${CMAKE_BINARY_DIR}/zip-check --name ${PACKAGE_NAME} ${EXAMPLE_NAMES})
+  add_test(NAME package_zip_check_fails_a_wrong_name
+    COMMAND ${CMAKE_COMMAND} "-DEXPECT=FAILED no .*chamfer-wrong.zip"
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ExpectFailure.cmake --
+      ${CHECK_ZIP} --scratch ${CMAKE_BINARY_DIR}/zip-check-guard --name chamfer-wrong ${EXAMPLE_NAMES})
+  set_tests_properties(package_zip_holds_the_users_folder package_zip_check_fails_a_wrong_name
+    PROPERTIES TIMEOUT 120)
+endif()

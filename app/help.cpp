@@ -1,0 +1,98 @@
+#include "app/help.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#ifndef CHAMFER_VERSION
+#error "CHAMFER_VERSION (the project's version) must be defined by the build"
+#endif
+
+namespace {
+
+// What the program says to someone who typed "chamfer /?" in a console:
+// enough to recognise it and its options, and where to read more.
+constexpr char kUsage[] =
+    "chamfer " CHAMFER_VERSION ": cuts off every corner of an outline for the CAD program.\n"
+    "The CAD program writes jwc_temp.txt and starts chamfer in that file's folder;\n"
+    "chamfer writes the outline with its corners cut back into JWC_TEMP.TXT.\n"
+    "\n"
+    "  chamfer [option ...]\n"
+    "\n"
+    "  /cW   width of each cut: W drawing units (below 20; default 5)\n"
+    "  /gW   width W divided by the scale of the current layer group (below 200);\n"
+    "        wins over /c\n"
+    "  /tN   test run, N from 1 to 6: shows what chamfer does on the screen;\n"
+    "        jwc_temp.txt becomes JWC_TEMP.TXT unchanged, the result stays in\n"
+    "        JWC_TEMP.$$$\n"
+    "  /?    this help (also -? and --help)\n"
+    "  --version   the version\n"
+    "\n"
+    "Options may begin with / or -, in upper or lower case (/C5 is -c5).\n"
+    "The guide: guide.en.txt (English) and guide.ja.txt (Japanese) in chamfer's folder.\n";
+
+[[noreturn]] void answer(HelpRequest request) {
+  if (request == HelpRequest::kVersion)
+    std::fputs("chamfer " CHAMFER_VERSION "\n", stdout);
+  else
+    std::fputs(kUsage, stdout);
+  std::exit(0);
+}
+
+}  // namespace
+
+HelpRequest help_request(const char* word) {
+  if (std::strcmp(word, "/?") == 0 || std::strcmp(word, "-?") == 0 || std::strcmp(word, "--help") == 0)
+    return HelpRequest::kUsage;
+  if (std::strcmp(word, "--version") == 0) return HelpRequest::kVersion;
+  return HelpRequest::kNone;
+}
+
+HelpRequest help_request_in_command_line(const char* line) {
+  // A word longer than the longest request ("--version") asks for nothing:
+  // only its first characters are kept, and it is marked too long.
+  char word[12];
+  bool first = true;
+  const char* p = line;
+  while (*p != '\0') {
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '\0') break;
+    std::size_t n = 0;
+    bool too_long = false;
+    bool quoted = false;
+    for (; *p != '\0' && (quoted || (*p != ' ' && *p != '\t')); ++p) {
+      if (*p == '"') {
+        quoted = !quoted;
+      } else if (n + 1 < sizeof word) {
+        word[n++] = *p;
+      } else {
+        too_long = true;
+      }
+    }
+    word[n] = '\0';
+    if (!first && !too_long) {
+      HelpRequest request = help_request(word);
+      if (request != HelpRequest::kNone) return request;
+    }
+    first = false;
+  }
+  return HelpRequest::kNone;
+}
+
+void answer_help_or_version(int argc, char** argv) {
+#ifdef _WIN32
+  (void)argc;
+  (void)argv;
+  HelpRequest request = help_request_in_command_line(GetCommandLineA());
+  if (request != HelpRequest::kNone) answer(request);
+#else
+  for (int k = 1; k < argc; ++k) {
+    HelpRequest request = help_request(argv[k]);
+    if (request != HelpRequest::kNone) answer(request);
+  }
+#endif
+}

@@ -1,0 +1,22 @@
+// The program's own help and version, for a person at the command line.
+#pragma once
+
+enum class HelpRequest { kNone, kUsage, kVersion };
+
+// What one command-line word asks for: exactly "/?", "-?" or "--help" the
+// usage, exactly "--version" the version, anything else nothing.
+HelpRequest help_request(const char* word);
+
+// The first word after the program's name on a Windows command line (as the
+// process received it, before the start-up expands wildcards) that asks for
+// help or the version. Words are split at blanks and tabs outside double
+// quotes; the quotes themselves are not part of a word.
+HelpRequest help_request_in_command_line(const char* line);
+
+// When an argument asks for help or the version, prints the usage or
+// "chamfer VERSION" on standard output and ends the program with status 0,
+// before any file is looked at. Otherwise returns, and the run goes on.
+// On Windows the words are taken from the command line as typed: the
+// start-up's wildcard expansion would turn "/?" into "/a" where the drive's
+// root holds a file named "a" (and "-?" likewise in the current folder).
+void answer_help_or_version(int argc, char** argv);

@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""Makes the users' ZIP of a Windows build with cpack and checks what it holds.
+
+    check_zip.py --cpack CPACK --config CPackConfig.cmake --scratch DIR
+                 --name chamfer-1.1.0-win64 --machine x86_64|i386
+                 --program chamfer.exe --examples DIR --pictures DIR NAME=OPTIONS...
+
+The ZIP must be DIR/NAME.zip with one folder NAME holding exactly:
+chamfer.exe (the built program, for MACHINE, without debug sections),
+guide.en.txt, guide.ja.txt, LICENSE.txt, examples/ with NAME.txt and
+NAME.result.txt of every example named (each as in the examples folder) and
+pictures/ with every refused_*.svg of the pictures folder (--pictures).
+Every text file has CR LF line ends only; both guides begin with the UTF-8
+byte-order mark. Each guide names every example with its command, on one
+line: "examples\\NAME.txt", then "chamfer OPTIONS". Exit status 0 when all holds,
+1 otherwise, with a line "FAILED ..." for every fault.
+"""
+import argparse
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import zipfile
+
+MACHINES = {"x86_64": 0x8664, "i386": 0x014C}
+BOM = b"\xef\xbb\xbf"
+
+
+def pe_sections(data):
+    """The machine field and the section names of a PE file."""
+    at = struct.unpack_from("<I", data, 0x3C)[0]
+    if data[at:at + 4] != b"PE\0\0":
+        raise ValueError("no PE header")
+    machine, count = struct.unpack_from("<HH", data, at + 4)
+    symbols, symbol_count = struct.unpack_from("<II", data, at + 12)
+    optional = struct.unpack_from("<H", data, at + 20)[0]
+    table = at + 24 + optional
+    strings = symbols + 18 * symbol_count
+    names = []
+    for k in range(count):
+        name = data[table + 40 * k: table + 40 * k + 8].rstrip(b"\0")
+        # A name longer than 8 characters is "/N": N is its offset in the
+        # string table after the symbols.
+        if name.startswith(b"/") and symbols:
+            start = strings + int(name[1:])
+            name = data[start:data.index(b"\0", start)]
+        names.append(name.decode("latin-1"))
+    return machine, names
+
+
+def check(opts):
+    faults = []
+    archive = os.path.join(opts.scratch, opts.name + ".zip")
+    if not os.path.isfile(archive):
+        return ["no %s" % archive]
+    with zipfile.ZipFile(archive) as z:
+        files = {i.filename: z.read(i) for i in z.infolist() if not i.is_dir()}
+    top = {name.split("/", 1)[0] for name in files}
+    if top != {opts.name}:
+        faults.append("the ZIP's top folders are %s, not the one folder %s" % (sorted(top), opts.name))
+    inside = {name.split("/", 1)[1] if "/" in name else name: data for name, data in files.items()}
+    expected = {"chamfer.exe", "guide.en.txt", "guide.ja.txt", "LICENSE.txt"}
+    examples = [spec.split("=", 1) for spec in opts.names]
+    for example, _ in examples:
+        expected |= {"examples/%s.txt" % example, "examples/%s.result.txt" % example}
+    expected |= {"pictures/" + name for name in os.listdir(opts.pictures)
+                 if name.startswith("refused_") and name.endswith(".svg")}
+    if set(inside) != expected:
+        missing, extra = sorted(expected - set(inside)), sorted(set(inside) - expected)
+        faults.append("the folder's files differ: missing %s, not to be shipped %s" % (missing, extra))
+
+    for name, data in sorted(inside.items()):
+        if not name.endswith(".txt"):
+            continue
+        if data.count(b"\n") != data.count(b"\r\n") or not data.endswith(b"\r\n"):
+            faults.append("%s: not every line ends with CR LF" % name)
+        if name.startswith("examples/"):
+            with open(os.path.join(opts.examples, name.split("/", 1)[1]), "rb") as f:
+                if f.read() != data:
+                    faults.append("%s is not the example's file" % name)
+    # Both guides hold Japanese (the message lines): the mark makes Notepad
+    # read them as UTF-8 on every Windows.
+    for name in ("guide.en.txt", "guide.ja.txt"):
+        if not inside.get(name, b"").startswith(BOM):
+            faults.append("%s does not begin with the UTF-8 byte-order mark" % name)
+    for name in ("guide.en.txt", "guide.ja.txt"):
+        try:
+            inside.get(name, b"").decode("utf-8")
+        except UnicodeDecodeError as e:
+            faults.append("%s is not UTF-8: %s" % (name, e))
+
+    for name in ("guide.en.txt", "guide.ja.txt"):
+        lines = inside.get(name, b"").decode("utf-8", "replace").splitlines()
+        for example, options in examples:
+            path = "examples\\%s.txt" % example
+            if not any(path in l and l.split(path, 1)[1].strip() == "chamfer " + options for l in lines):
+                faults.append("%s does not give %s with its command: chamfer %s" % (name, path, options))
+
+    exe = inside.get("chamfer.exe")
+    if exe is not None:
+        with open(opts.program, "rb") as f:
+            if f.read() != exe:
+                faults.append("chamfer.exe is not the built program")
+        try:
+            machine, sections = pe_sections(exe)
+            if machine != MACHINES[opts.machine]:
+                faults.append("chamfer.exe is for machine 0x%04x, not %s" % (machine, opts.machine))
+            debug = [s for s in sections if s.startswith(".debug") or s.startswith("/")]
+            if debug:
+                faults.append("chamfer.exe carries debug sections: %s" % debug)
+        except (ValueError, struct.error) as e:
+            faults.append("chamfer.exe: %s" % e)
+    return faults
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cpack", required=True)
+    parser.add_argument("--config", required=True)
+    parser.add_argument("--scratch", required=True)
+    parser.add_argument("--name", required=True)
+    parser.add_argument("--machine", required=True, choices=sorted(MACHINES))
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--examples", required=True)
+    parser.add_argument("--pictures", required=True)
+    parser.add_argument("names", nargs="+")
+    opts = parser.parse_args()
+    shutil.rmtree(opts.scratch, ignore_errors=True)
+    os.makedirs(opts.scratch)
+    made = subprocess.run([opts.cpack, "-G", "ZIP", "--config", opts.config, "-B", opts.scratch],
+                          capture_output=True, text=True)
+    if made.returncode != 0:
+        print(made.stdout + made.stderr)
+        print("FAILED cpack ended with status %d" % made.returncode)
+        return 1
+    faults = check(opts)
+    for fault in faults:
+        print("FAILED " + fault)
+    if not faults:
+        print("passed: %s.zip" % opts.name)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
