@@ -205,22 +205,18 @@ if(CMAKE_CROSSCOMPILING)
 endif()
 
 # ---- Help and version, both Windows builds, the users' ZIP -------------------
-target_sources(unit_tests PRIVATE app/help_test.cpp)
 if(WIN32)
   # "/?" and "-?" are wildcard patterns to the start-up: help must answer even
   # where files would match them. The guard: the same run against the wrong
   # text must fail.
-  set(HELP_WILDCARD ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/help_wildcard.py
-    --program $<TARGET_FILE:chamfer> --launcher ${CMAKE_CROSSCOMPILING_EMULATOR}
-    --input ${CMAKE_CURRENT_SOURCE_DIR}/examples/open.txt)
-  add_test(NAME e2e.help_beside_matching_files
-    COMMAND ${HELP_WILDCARD} --usage ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/cases/help_slash_question/stdout)
-  add_test(NAME e2e_help_wildcard_fails_a_wrong_text
-    COMMAND ${CMAKE_COMMAND} "-DEXPECT=FAILED /\\?: standard output differs"
-      -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ExpectFailure.cmake --
-      ${HELP_WILDCARD} --usage ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/cases/version_long/stdout)
-  set_tests_properties(e2e.help_beside_matching_files e2e_help_wildcard_fails_a_wrong_text
-    PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+  set(HELP_WILDCARD ${CHAMFER_UNDER_TEST} --input ${PROJECT_SOURCE_DIR}/examples/open.txt)
+  chamfer_host_test(NAME e2e.help_beside_matching_files SCRIPT tests/e2e/help_wildcard.py
+    ARGS ${HELP_WILDCARD} --usage ${PROJECT_SOURCE_DIR}/tests/e2e/cases/help_slash_question/stdout
+    PROPERTIES RUN_SERIAL TRUE)
+  chamfer_host_test(NAME e2e_help_wildcard_fails_a_wrong_text SCRIPT tests/e2e/help_wildcard.py
+    ARGS ${HELP_WILDCARD} --usage ${PROJECT_SOURCE_DIR}/tests/e2e/cases/version_long/stdout
+    EXPECT_FAILURE "FAILED /\\?: standard output differs"
+    PROPERTIES RUN_SERIAL TRUE)
 endif()
 
 # Each example's result beside it is what the program writes for it now.
@@ -262,16 +258,12 @@ if(WIN32)
     list(JOIN example " " options)
     list(APPEND EXAMPLE_NAMES "${name}=${options}")
   endforeach()
-  set(CHECK_ZIP ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/package/check_zip.py
-    --cpack ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
+  set(CHECK_ZIP --cpack ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
     --machine ${PACKAGE_MACHINE} --program $<TARGET_FILE:chamfer>
-    --examples ${CMAKE_CURRENT_SOURCE_DIR}/examples --pictures ${CMAKE_CURRENT_SOURCE_DIR}/docs)
-  add_test(NAME package_zip_holds_the_users_folder
-    COMMAND ${CHECK_ZIP} --scratch ${CMAKE_BINARY_DIR}/zip-check --name ${PACKAGE_NAME} ${EXAMPLE_NAMES})
-  add_test(NAME package_zip_check_fails_a_wrong_name
-    COMMAND ${CMAKE_COMMAND} "-DEXPECT=FAILED no .*chamfer-wrong.zip"
-      -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ExpectFailure.cmake --
-      ${CHECK_ZIP} --scratch ${CMAKE_BINARY_DIR}/zip-check-guard --name chamfer-wrong ${EXAMPLE_NAMES})
-  set_tests_properties(package_zip_holds_the_users_folder package_zip_check_fails_a_wrong_name
-    PROPERTIES TIMEOUT 120)
+    --examples ${PROJECT_SOURCE_DIR}/examples --pictures ${PROJECT_SOURCE_DIR}/docs)
+  chamfer_host_test(NAME package_zip_holds_the_users_folder SCRIPT tests/package/check_zip.py
+    ARGS ${CHECK_ZIP} --scratch ${CMAKE_BINARY_DIR}/zip-check --name ${PACKAGE_NAME} ${EXAMPLE_NAMES})
+  chamfer_host_test(NAME package_zip_check_fails_a_wrong_name SCRIPT tests/package/check_zip.py
+    ARGS ${CHECK_ZIP} --scratch ${CMAKE_BINARY_DIR}/zip-check-guard --name chamfer-wrong ${EXAMPLE_NAMES}
+    EXPECT_FAILURE "FAILED no .*chamfer-wrong.zip")
 endif()
