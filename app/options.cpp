@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/state.h"
+#include "state/state.h"
 #include "exchange/scan.h"
 
 void opt(const char* arg) {
@@ -42,7 +42,7 @@ void opt(const char* arg) {
       break;
   }
 
-  if (run.isTest > 2) {
+  if (traces_options()) {
     std::printf("# --- command line option ---------------\n");
     std::printf("# --- wSCLR=(%d)\n", run.wSCLR);
   }

@@ -20,10 +20,12 @@ include(GoogleTest)
 add_executable(unit_tests
   app/options_test.cpp
   exchange/reader_test.cpp
+  exchange/other_records_test.cpp
   exchange/records_test.cpp
   exchange/scan_test.cpp
   geometry/chamfer_test.cpp
   geometry/corners_test.cpp
+  geometry/refusal_test.cpp
   platform/retry_test.cpp
   platform/textfile_test.cpp
   tests/support.cpp)

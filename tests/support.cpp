@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/state.h"
+#include "state/state.h"
 #include "exchange/reader.h"
 
 namespace fs = std::filesystem;
