@@ -32,6 +32,12 @@ void trace_refusal(const Reason& why) {
 
 }  // namespace
 
+double chamfer_width() {
+  if (run.GMen <= 0) return run.Men;
+  double scale = run.GROUP >= 0 && run.GROUP < 16 ? run.G_SCALE[run.GROUP] : 1.0;
+  return run.GMen / scale;
+}
+
 unsigned points_without_record() {
   unsigned bits = 0;
   for (int k = 1; k <= run.iPOINTcnt && k <= HPmax; ++k)
@@ -44,9 +50,7 @@ Corners plan_chamfer() {
   refused.reason = count_refusal(run.iPOINTcnt, run.iPOINT);
   if (refused.reason.refusal != Refusal::kNone) return refused;
 
-  // A group without a scale of its own has scale 1.
-  double scale = run.GROUP >= 0 && run.GROUP < 16 ? run.G_SCALE[run.GROUP] : 1.0;
-  if (run.GMen > 0) run.Men = run.GMen / scale;
+  run.Men = chamfer_width();
 
   Point points[HPmax];
   for (int k = 0; k < run.iPOINTcnt; ++k) points[k] = P(k + 1);

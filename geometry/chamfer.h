@@ -21,6 +21,11 @@ int TOBARIKU();
 // read, or the reason it is refused.
 Corners plan_chamfer();
 
+// The width the chamfer cuts with: run.GMen over the current layer group's
+// scale when a /g width was given (a group without a scale of its own has
+// scale 1), otherwise run.Men.
+double chamfer_width();
+
 // The points of the outline that no point record gave, as bits 1 to HPmax:
 // such a point stands at 0, 0.
 unsigned points_without_record();

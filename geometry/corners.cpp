@@ -90,7 +90,12 @@ Corners cut_corners(const Point* points, int n, double width) {
   // host number.
   double from_first = distance(points[0], points[n - 1]);
   bool closed = from_first < 2 * width;
-  if (closed && n == 2) return refused_side(Refusal::kNoCorner, 1, 2, from_first, 2 * width);
+  // Every refusal from here on says whether the outline closed.
+  auto as_closed = [closed](Corners r) {
+    r.closed = closed;
+    return r;
+  };
+  if (closed && n == 2) return as_closed(refused_side(Refusal::kNoCorner, 1, 2, from_first, 2 * width));
   Point wrapped[kMaxPoints + 1];
   int number[kMaxPoints + 1];
   int m = closed ? n + 1 : n;
@@ -103,8 +108,9 @@ Corners cut_corners(const Point* points, int n, double width) {
   for (int k = 1; k + 1 < m; ++k) {
     double side = distance(wrapped[k], wrapped[k + 1]);
     if (!std::isfinite(side))
-      return refused_side(Refusal::kSideTooLong, number[k], number[k + 1], side, 2 * width);
-    if (side < 2 * width) return refused_side(Refusal::kShortSide, number[k], number[k + 1], side, 2 * width);
+      return as_closed(refused_side(Refusal::kSideTooLong, number[k], number[k + 1], side, 2 * width));
+    if (side < 2 * width)
+      return as_closed(refused_side(Refusal::kShortSide, number[k], number[k + 1], side, 2 * width));
   }
 
   // The corner at wrapped[k], between the incoming side from wrapped[k - 1]
@@ -121,13 +127,15 @@ Corners cut_corners(const Point* points, int n, double width) {
     double a2 = direction(corner, after);
     double half_turn = std::cos(0.5 * (a2 - a1));
     turn_at[k] = turn_degrees(a1, a2);
-    if (std::fabs(half_turn) < kStraightBack) return refused_corner(Refusal::kTurnsBack, number[k], turn_at[k]);
+    if (std::fabs(half_turn) < kStraightBack)
+      return as_closed(refused_corner(Refusal::kTurnsBack, number[k], turn_at[k]));
     double t = std::fabs(0.5 * width / half_turn);
     t_at[k] = t;
     Cut& cut = c.cut[k - 1];
     cut.S = along(before, a1, length - t);
     cut.E = along(corner, a2, t);
-    if (!finite(cut.S) || !finite(cut.E)) return refused_corner(Refusal::kCutNotFinite, number[k], turn_at[k]);
+    if (!finite(cut.S) || !finite(cut.E))
+      return as_closed(refused_corner(Refusal::kCutNotFinite, number[k], turn_at[k]));
   }
   // Cuts that together need more than their side pass each other, and their
   // points lie beyond the side's ends: the outline drawn would not be the one
@@ -150,7 +158,7 @@ Corners cut_corners(const Point* points, int n, double width) {
         r.reason.cutter[j] = number[corner];
         r.reason.cutter_turn[j] = turn_at[corner];
       }
-      return r;
+      return as_closed(r);
     }
   }
   c.reason.refusal = Refusal::kNone;

@@ -56,7 +56,8 @@ struct Cut {
 
 struct Corners {
   Reason reason;
-  bool closed = false;  // the last point lies closer than twice the width to the first
+  bool closed = false;  // the last point lies closer than twice the width to the
+                        // first (also for a refusal decided after closing)
   // The cuts in drawing order: an open outline's at points 2 to n - 1, a
   // closed one's at points 2 to n - 1 and then at point 1. None for an open
   // outline of two points.

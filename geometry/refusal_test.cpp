@@ -23,6 +23,7 @@ struct ReasonRow {
   const char* words;
   int from = 0, to = 0;  // the side, if the place is one
   int corner = 0;        // the corner, if the place is one
+  bool closed = false;   // whether the outline closed before it was refused
 };
 
 TEST(Refusal, EveryReasonInWordsWithItsPlace) {
@@ -36,7 +37,7 @@ TEST(Refusal, EveryReasonInWordsWithItsPlace) {
       {.name = "two points 5 apart close", .points = {{0, 0}, {3, 4}}, .width = 5, .refusal = Refusal::kNoCorner,
        .words = "point 2 is 5.000 from point 1, closer than twice the width (10.000): "
                 "the outline closes with no corner to cut",
-       .from = 1, .to = 2},
+       .from = 1, .to = 2, .closed = true},
       {.name = "an infinite width", .points = {{0, 0}, {100, 0}, {100, 100}}, .width = inf,
        .refusal = Refusal::kWidthNotFinite, .words = "the width is not a finite number"},
       {.name = "a NaN point", .points = {{0, 0}, {100, nan}, {100, 100}}, .width = 5,
@@ -48,7 +49,7 @@ TEST(Refusal, EveryReasonInWordsWithItsPlace) {
       {.name = "closed: the last side runs to point 1, where point 5 moved",
        .points = {{0, 0}, {100, 0}, {100, 100}, {0, 8}, {1, 1}}, .width = 5, .refusal = Refusal::kShortSide,
        .words = "the side from point 4 to point 1 is 8.000 long, shorter than twice the width (10.000)",
-       .from = 4, .to = 1},
+       .from = 4, .to = 1, .closed = true},
       {.name = "a side whose length overflows", .points = {{0, 0}, {1e200, 0}, {1e200, 1e200}}, .width = 5,
        .refusal = Refusal::kSideTooLong, .words = "the side from point 2 to point 3 is too long to measure",
        .from = 2, .to = 3},
@@ -78,6 +79,7 @@ TEST(Refusal, EveryReasonInWordsWithItsPlace) {
     EXPECT_EQ(c.reason.from, r.from) << r.name;
     EXPECT_EQ(c.reason.to, r.to) << r.name;
     EXPECT_EQ(c.reason.corner, r.corner) << r.name;
+    EXPECT_EQ(c.closed, r.closed) << r.name;
   }
 }
 
