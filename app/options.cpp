@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "state/state.h"
 #include "exchange/scan.h"
+#include "state/state.h"
 
 void opt(const char* arg) {
   char letter = arg[0] != '\0' ? arg[1] : '\0';

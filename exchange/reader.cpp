@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "state/state.h"
 #include "exchange/scan.h"
 #include "platform/textfile.h"
+#include "state/state.h"
 
 namespace {
 

@@ -23,53 +23,51 @@ struct Text {
   if (t.len >= t.size) t.len = t.size - 1;
 }
 
+// The place, as the reason's words begin with it.
+void add_side(Text& t, const Reason& why) { add(t, "the side from point %d to point %d is ", why.from, why.to); }
+void add_corner(Text& t, int point) { add(t, "the corner at point %d ", point); }
+
 void add_reason(Text& t, const Reason& why) {
   switch (why.refusal) {
     case Refusal::kNone:
-      add(t, "nothing: the outline is drawn");
-      break;
+      return add(t, "nothing: the outline is drawn");
     case Refusal::kTooManyRecords:
-      add(t, "there are %d point records, more than %d", why.number, kMaxPoints);
-      break;
+      return add(t, "there are %d point records, more than %d", why.number, kMaxPoints);
     case Refusal::kNumberTooLarge:
-      add(t, "the last point record is numbered %d, above %d", why.number, kMaxPoints);
-      break;
+      return add(t, "the last point record is numbered %d, above %d", why.number, kMaxPoints);
     case Refusal::kNoPoint:
-      add(t, "there is no point record");
-      break;
+      return add(t, "there is no point record");
     case Refusal::kOnePoint:
-      add(t, "there is only one point");
-      break;
+      return add(t, "there is only one point");
     case Refusal::kNoCorner:
-      add(t, "point %d is %.3f from point %d, closer than twice the width (%.3f): the outline closes with no corner to cut",
-          why.to, why.length, why.from, why.needed);
-      break;
+      return add(t, "point %d is %.3f from point %d, closer than twice the width (%.3f): "
+                    "the outline closes with no corner to cut", why.to, why.length, why.from, why.needed);
     case Refusal::kWidthNotFinite:
-      add(t, "the width is not a finite number");
-      break;
+      return add(t, "the width is not a finite number");
     case Refusal::kPointNotFinite:
-      add(t, "point %d is not a finite number", why.number);
-      break;
+      return add(t, "point %d is not a finite number", why.number);
     case Refusal::kShortSide:
-      add(t, "the side from point %d to point %d is %.3f long, shorter than twice the width (%.3f)", why.from,
-          why.to, why.length, why.needed);
-      break;
+      add_side(t, why);
+      return add(t, "%.3f long, shorter than twice the width (%.3f)", why.length, why.needed);
     case Refusal::kSideTooLong:
-      add(t, "the side from point %d to point %d is too long to measure", why.from, why.to);
-      break;
+      add_side(t, why);
+      return add(t, "too long to measure");
     case Refusal::kTurnsBack:
-      add(t, "the corner at point %d turns straight back on itself (%.1f degrees)", why.corner, why.turn);
-      break;
+      add_corner(t, why.corner);
+      return add(t, "turns straight back on itself (%.1f degrees)", why.turn);
     case Refusal::kCutNotFinite:
-      add(t, "the cut at the corner at point %d is not a finite number", why.corner);
-      break;
+      add(t, "the cut at ");
+      add_corner(t, why.corner);
+      return add(t, "is not a finite number");
     case Refusal::kCutsPastSide:
-      add(t, "the side from point %d to point %d is %.3f long, shorter than its cuts need (%.3f):", why.from,
-          why.to, why.length, why.needed);
-      for (int k = 0; k < why.cutters; ++k)
-        add(t, "%s the corner at point %d turns %.1f degrees", k > 0 ? " and" : "", why.cutter[k],
-            why.cutter_turn[k]);
-      break;
+      add_side(t, why);
+      add(t, "%.3f long, shorter than its cuts need (%.3f):", why.length, why.needed);
+      for (int k = 0; k < why.cutters; ++k) {
+        add(t, k > 0 ? " and " : " ");
+        add_corner(t, why.cutter[k]);
+        add(t, "turns %.1f degrees", why.cutter_turn[k]);
+      }
+      return;
   }
 }
 

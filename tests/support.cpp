@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "state/state.h"
 #include "exchange/reader.h"
+#include "state/state.h"
 
 namespace fs = std::filesystem;
 
