@@ -207,7 +207,7 @@ void check_result(const std::uint8_t* in, std::size_t in_n, const char* r, std::
   int segments = 0;
   while (k < count && is_segment(lines[k], line_ends[k])) ++k, ++segments;
   check(segments <= 2 * HPmax, "more segments than 19 points give", r + c, r);
-  const bool trailer = run.isTest == 2;
+  const bool trailer = traces_run();
   if (segments == 0) {
     const std::string fail_lines[2] = {
         "h# TOBARIKU \x83\x7C\x83\x43\x83\x93\x83\x67\x8A\xD4\x8A\x75\x82\xAA\x92\x5A\x82\xAD\x82\xC4"
