@@ -9,26 +9,25 @@
 
 #include "app/help.h"
 #include "app/options.h"
+#include "app/run.h"
 #include "app/staging.h"
-#include "app/state.h"
-#include "exchange/reader.h"
 #include "exchange/records.h"
-#include "geometry/chamfer.h"
+#include "state/state.h"
 
 namespace {
 
 void close_work_file() {
-  if (!tf_close(run.fpw)) fail(1, "Cannot write file: %s \n", kWorkFile);
+  if (!tf_close(run.fpw)) fail(kExitFailed, "Cannot write file: %s \n", kWorkFile);
 }
 
-// Ends a run that failed on the exchange file after the work file was made:
-// the work file is closed and stays behind, never put back. The message comes
-// first: closing the work file may itself fail and end the run with its own
-// message, which must not take this one's place.
-[[noreturn]] void fail_on_exchange(const char* format) {
+// Ends a run that failed after the work file was made: the work file is
+// closed and stays behind, never put back. The message comes first: closing
+// the work file may itself fail and end the run with its own message, which
+// must not take this one's place.
+[[noreturn]] void fail_after_work_file(const char* format) {
   std::fprintf(stderr, format, kExchange);
   close_work_file();
-  std::exit(1);
+  std::exit(kExitFailed);
 }
 
 }  // namespace
@@ -37,38 +36,29 @@ int main(int argc, char** argv) {
   answer_help_or_version(argc, argv);
   for (int k = 1; k < argc; ++k)
     if (argv[k][0] == '-' || argv[k][0] == '/') opt(argv[k]);
-  if (run.isTest == 2) std::printf("\n\n#### debug #### Cmd-Option read\n");
+  if (traces_run()) std::printf("\n\n#### debug #### Cmd-Option read\n");
 
   stage_in();
+  // The staging copy counts the exchange file's pieces for the line limit;
+  // the work file it makes is emptied again at once. Its failures still end
+  // the run: an exchange file that cannot be opened or read here is one the
+  // record reader would not read whole either.
   unsigned jd_xmax = Tcopy(kExchange, kWorkFile);
-  if (run.isTest == 2) std::printf("#  copyed to JWC_TEMP.$$$ \n");
+  if (traces_run()) std::printf("#  copyed to JWC_TEMP.$$$ \n");
 
-  if (!tf_open_write(run.fpw, kWorkFile)) fail(1, "Cannot open file: %s \n", kWorkFile);
+  if (!tf_open_write(run.fpw, kWorkFile)) fail(kExitFailed, "Cannot open file: %s \n", kWorkFile);
   if (jd_xmax > kLineLimit) {
+    // The message goes into the work file only; the exchange file is left
+    // as the host wrote it.
     LineLimitOut(kLineLimit);
     close_work_file();
-    return 1;
+    std::exit(kExitFailed);
   }
-  if (!tf_open_read(run.fp, kExchange)) fail_on_exchange("Cannot open file: %s \n");
-
-  JW_PATTERN(jd_xmax, kLineLimit);
-  if (run.fp.failed) fail_on_exchange("Cannot read file: %s \n");
-  int status = TOBARIKU();
-  if (status > 0) ChamferFailOut();
-
-  if (run.isTest == 3) {
-    std::printf("# ------------------ main() Pattern1 end file closing ------------------ \n");
-    std::printf("# jd_xmax= %d stepcnt= %d Error(%d)\n", static_cast<int>(jd_xmax), run.stepcnt, status);
-  }
-  if (run.isTest == 2)
-    tf_printf(run.fpw,
-              "# ------------------ main() Pattern1 end file closing ------------------ \n"
-              "#    jd_xmax= %d stepcnt= %d KYlengTotal= %.8f\n",
-              static_cast<int>(jd_xmax), run.stepcnt, run.KYlengTotal);
-  IniZokusei();
+  if (!tf_open_read(run.fp, kExchange)) fail_after_work_file("Cannot open file: %s \n");
+  if (run_exchange(jd_xmax) != kExitDone) fail_after_work_file("Cannot read file: %s \n");
 
   tf_close(run.fp);
   close_work_file();
-  if (run.isTest == 0) put_back();
-  return 0;
+  if (!keeps_work_file()) put_back();
+  return kExitDone;
 }

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/state.h"
 #include "exchange/scan.h"
+#include "state/state.h"
 
 void opt(const char* arg) {
   char letter = arg[0] != '\0' ? arg[1] : '\0';
@@ -42,7 +42,7 @@ void opt(const char* arg) {
       break;
   }
 
-  if (run.isTest > 2) {
+  if (traces_options()) {
     std::printf("# --- command line option ---------------\n");
     std::printf("# --- wSCLR=(%d)\n", run.wSCLR);
   }

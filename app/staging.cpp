@@ -1,15 +1,8 @@
 #include "app/staging.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "platform/files.h"
 #include "platform/textfile.h"
-
-void fail(int status, const char* format, const char* name) {
-  std::fprintf(stderr, format, name);
-  std::exit(status);
-}
+#include "state/state.h"
 
 namespace {
 
@@ -18,7 +11,7 @@ namespace {
 // the run ends as when the exchange file cannot be opened.
 [[noreturn]] void give_back(const char* name) {
   pf_rename(name, kHostName);
-  fail(-1, "Cannot open file: %s \n", kExchange);
+  fail(kExitCopyFailed, "Cannot open file: %s \n", kExchange);
 }
 
 }  // namespace
@@ -35,10 +28,10 @@ unsigned Tcopy(const char* from, const char* to) {
   static TextFile in;
   static TextFile out;
   static char piece[kPieceMax];
-  if (!tf_open_read(in, from)) fail(-1, "Cannot open file: %s \n", from);
+  if (!tf_open_read(in, from)) fail(kExitCopyFailed, "Cannot open file: %s \n", from);
   // A stale file or symbolic link under `to` goes first: writing through a
   // link would overwrite whatever it points to.
-  if (!pf_remove(to) || !tf_open_write(out, to)) fail(-1, "Cannot open file: %s \n", to);
+  if (!pf_remove(to) || !tf_open_write(out, to)) fail(kExitCopyFailed, "Cannot open file: %s \n", to);
   unsigned count = 0;
   while (count <= kLineLimit) {
     std::size_t n = tf_read_piece(in, piece);
@@ -46,11 +39,11 @@ unsigned Tcopy(const char* from, const char* to) {
     ++count;
     tf_write_piece(out, piece, n);
   }
-  if (!tf_close(out)) fail(-1, "Cannot write file: %s \n", to);
-  if (!tf_close(in)) fail(-1, "Cannot read file: %s \n", from);
+  if (!tf_close(out)) fail(kExitCopyFailed, "Cannot write file: %s \n", to);
+  if (!tf_close(in)) fail(kExitCopyFailed, "Cannot read file: %s \n", from);
   return count;
 }
 
 void put_back() {
-  if (!pf_rename(kWorkFile, kExchange)) fail(-1, "Cannot open file: %s \n", kExchange);
+  if (!pf_rename(kWorkFile, kExchange)) fail(kExitCopyFailed, "Cannot open file: %s \n", kExchange);
 }

@@ -10,23 +10,22 @@ inline constexpr const char* kWorkFile = "JWC_TEMP.$$$";   // the result being w
 // The most lines an exchange file may have.
 inline constexpr unsigned kLineLimit = 50000;
 
-// Ends the run: writes `format` with `name` to standard error and exits with
-// `status`.
-[[noreturn]] void fail(int status, const char* format, const char* name);
-
 // Renames the host's "jwc_temp.txt" to "JWC_TEMP.TXT" by way of two
 // intermediate names. When the first rename fails nothing changes its name.
 // When a later one fails, the file is renamed back to "jwc_temp.txt" and the
-// run ends with status -1, as when "JWC_TEMP.TXT" cannot be opened.
+// run ends with kExitCopyFailed, as when "JWC_TEMP.TXT" cannot be opened.
 void stage_in();
 
-// Copies text file `from` to `to`, line by line, and returns the number of
-// lines copied: at most kLineLimit + 1, enough to tell that `from` is too long.
+// Copies text file `from` to `to` piece by piece (a line of more than
+// kPieceMax characters is several pieces, each counted as a line) and returns
+// how many it copied. It stops after kLineLimit + 1, enough to tell that
+// `from` is too long: the copy of a longer file is then only its beginning.
 // A file or symbolic link named `to` is removed first (a directory is not).
-// Ends the run with status -1 when a file cannot be opened, read or written.
+// Ends the run with kExitCopyFailed when a file cannot be opened, read or
+// written.
 unsigned Tcopy(const char* from, const char* to);
 
 // Replaces the exchange file with the finished work file in one step, so
 // that "JWC_TEMP.TXT" always holds either the whole input or the whole
-// result. Ends the run with status -1 when it cannot.
+// result. Ends the run with kExitCopyFailed when it cannot.
 void put_back();

@@ -119,6 +119,10 @@ chamfer_host_test(NAME e2e_hostile_cases_match_their_generator SCRIPT tests/e2e/
 chamfer_host_test(NAME e2e_hostile_case_check_fails_a_changed_case SCRIPT tests/e2e/make_hostile_cases.py
   ARGS --check ${PROJECT_SOURCE_DIR}/tests/e2e/guard/hostile
   EXPECT_FAILURE "FAILED the generated cases differ.*empty_file: expect/JWC_TEMP.TXT differs")
+chamfer_host_test(NAME e2e_refusal_cases_match_their_generator SCRIPT tests/e2e/make_refusal_cases.py ARGS --check)
+chamfer_host_test(NAME e2e_refusal_case_check_fails_a_missing_case SCRIPT tests/e2e/make_refusal_cases.py
+  ARGS --check ${PROJECT_SOURCE_DIR}/tests/e2e/guard/hostile
+  EXPECT_FAILURE "FAILED the generated cases differ.*refused_no_point: case is missing")
 if(E2E_FAULT)
   chamfer_host_test(NAME e2e_read_faults_swept SCRIPT tests/e2e/read_fault_sweep.py
     ARGS --program $<TARGET_FILE:chamfer> ${E2E_FAULT} TIMEOUT 300)
@@ -267,3 +271,15 @@ if(WIN32)
     ARGS ${CHECK_ZIP} --scratch ${CMAKE_BINARY_DIR}/zip-check-guard --name chamfer-wrong ${EXAMPLE_NAMES}
     EXPECT_FAILURE "FAILED no .*chamfer-wrong.zip")
 endif()
+
+# chamfer-outline's cases: the end-to-end harness runs it in a fresh
+# directory over the exchange file there, which must stay as it was.
+file(GLOB OUTLINE_CASES LIST_DIRECTORIES true CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/outline/*)
+foreach(case_dir IN LISTS OUTLINE_CASES)
+  if(IS_DIRECTORY ${case_dir})
+    get_filename_component(case ${case_dir} NAME)
+    chamfer_host_test(NAME outline.${case} SCRIPT tests/e2e/run_case.py
+      ARGS --program $<TARGET_FILE:chamfer_outline> --platform ${E2E_PLATFORM}
+        "--launcher=${CMAKE_CROSSCOMPILING_EMULATOR}" ${case_dir})
+  endif()
+endforeach()

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/state.h"
 #include "exchange/scan.h"
 #include "platform/textfile.h"
+#include "state/state.h"
 
 namespace {
 
@@ -23,7 +23,9 @@ Scan from(const char* line, std::size_t n, std::size_t pos) {
 }
 
 // The first-value rule: an initial attribute takes the current value while
-// it still holds the mark of one not seen.
+// it still holds the mark of one not seen. The mark is the plain value 20: a
+// first value of 20 read from a record is taken as not seen, so the next
+// value read is taken too.
 void first_value(int& initial, int current) {
   if (initial == kNotSeen) initial = current;
 }
@@ -37,15 +39,26 @@ void first_value(int& initial, int current) {
 // half the reader's work on a large file: without those traces the record is
 // not read at all.
 void read_line_record(const char* line, std::size_t n) {
-  if (run.isTest != 2 && run.isTest != 3) return;
+  if (!traces_run() && !traces_records()) return;
   Scan s = from(line, n, 1);
   scan_real(s, run.ILINEx1) && scan_real(s, run.ILINEy1) && scan_real(s, run.ILINEx2) &&
       scan_real(s, run.ILINEy2);
   if (run.ILINEx1 != run.ILINEx2 || run.ILINEy1 != run.ILINEy2) run.stepcnt = 3;
 }
 
-// "hpN x y": point N of the outline. A one-digit N may be followed by ' ',
-// '+', '/' or '-', a two-digit N only by '-'; other forms are not points.
+// Keeps a point record as read, for the outline companion: the first
+// kRecordLog of them.
+void log_point(bool has_number, double x, bool has_x, double y, bool has_y) {
+  int k = run.iPOINTcnt - 1;
+  if (k >= kRecordLog) return;
+  run.records[k] = PointRecord{run.iPOINT, x, y, has_number, has_x, has_y};
+}
+
+// "hpN x y": point N of the outline. The form is told by positions 3 and 4
+// alone: ' ', '+', '/' or '-' at position 3 (a one-digit N), or else '-' at
+// position 4 (a two-digit N); any other "hp" line is no point record. The
+// number is then read as "%d" reads it, so "hpx 8 9" is a point record whose
+// number cannot be read: it keeps the number of the one before.
 void read_point(const char* line, std::size_t n) {
   char c3 = at(line, n, 3);
   std::size_t coords;
@@ -63,11 +76,17 @@ void read_point(const char* line, std::size_t n) {
   }
   ++run.iPOINTcnt;
   Scan number = from(line, n, 2);
-  scan_dec(number, run.iPOINT);
-  if (run.iPOINT < 0 || run.iPOINT > HPmax) return;  // counted, not stored
+  bool has_number = scan_dec(number, run.iPOINT);
   Scan xy = from(line, n, coords);
-  scan_real(xy, run.PX[run.iPOINT]) && scan_real(xy, run.PY[run.iPOINT]);
-  if (mark != nullptr && run.isTest == 3)
+  double x = 0.0, y = 0.0;
+  bool has_x = scan_real(xy, x);
+  bool has_y = has_x && scan_real(xy, y);
+  log_point(has_number, x, has_x, y, has_y);
+  if (run.iPOINT < 0 || run.iPOINT > HPmax) return;  // counted, not stored
+  run.hasRecord[run.iPOINT] = true;
+  if (has_x) run.PX[run.iPOINT] = x;
+  if (has_y) run.PY[run.iPOINT] = y;
+  if (mark != nullptr && traces_records())
     std::printf("##  hp%d%s  %.2f %.2f \n", run.iPOINT, mark, run.PX[run.iPOINT], run.PY[run.iPOINT]);
 }
 
@@ -139,7 +158,7 @@ int JW_PATTERN(unsigned jd_xmax, unsigned jd_limit) {
   while (jd_x != jd_limit) {
     std::size_t n = tf_read_piece(run.fp, piece);
     if (n == 0) break;
-    if (run.isTest == 3) {
+    if (traces_records()) {
       std::printf("## ---- JW_PATTERN()  jwc_temp.txt processing --------\n");
       std::printf("##  jd_x=%u/%u : jd_x/jd_xmax  jd_limit=%u\n", jd_x, jd_xmax, jd_limit);
       std::printf("##  buf=(%.*s)\n", static_cast<int>(n), piece);  // up to a NUL, as %s

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/state.h"
+#include "state/state.h"
 #include "tests/support.h"
 
 namespace {
@@ -52,6 +52,54 @@ TEST_F(Reader, UnreadablePointNumberKeepsTheLastOne) {
   EXPECT_EQ(run.PY[3], 9);
   read_exchange("hp25- 1 2\r\n");
   EXPECT_EQ(run.iPOINT, 25);
+}
+
+// Every point record is kept as read, in order, stored or not; a point number
+// is marked as given only when a record stored it.
+TEST_F(Reader, PointRecordsAsRead) {
+  read_exchange(
+      "hp1 10 20\r\n"
+      "hpx 8 9\r\n"        // the number cannot be read: point 1 again
+      "hp25- 1 2\r\n"      // not stored, but read
+      "hp3 5\r\n"          // y cannot be read
+      "hp4 z 6\r\n"        // nor x, and y is not read after it
+      "hp12 1 1\r\n");     // no point record
+  struct {
+    int number;
+    double x, y;
+    bool has_number, has_x, has_y;
+  } want[] = {
+      {1, 10, 20, true, true, true},   {1, 8, 9, false, true, true},  {25, 1, 2, true, true, true},
+      {3, 5, 0, true, true, false},    {4, 0, 0, true, false, false},
+  };
+  ASSERT_EQ(run.iPOINTcnt, 5);
+  for (int k = 0; k < 5; ++k) {
+    const PointRecord& r = run.records[k];
+    EXPECT_EQ(r.has_number, want[k].has_number) << k;
+    EXPECT_EQ(r.number, want[k].number) << k;
+    EXPECT_EQ(r.has_x, want[k].has_x) << k;
+    if (r.has_x) {
+      EXPECT_EQ(r.x, want[k].x) << k;
+    }
+    EXPECT_EQ(r.has_y, want[k].has_y) << k;
+    if (r.has_y) {
+      EXPECT_EQ(r.y, want[k].y) << k;
+    }
+  }
+  const bool given[] = {false, true, false, true, true, false};
+  for (int k = 0; k <= 5; ++k) EXPECT_EQ(run.hasRecord[k], given[k]) << k;
+  EXPECT_EQ(run.PX[1], 8);
+  EXPECT_EQ(run.PX[3], 5);
+}
+
+// The first kRecordLog records are kept, and no more.
+TEST_F(Reader, PointRecordsKeptUpToTheLog) {
+  std::string in;
+  for (int k = 0; k <= kRecordLog; ++k) in += "hp" + std::to_string(k % 10) + " " + std::to_string(k) + " 0\r\n";
+  read_exchange(in);
+  EXPECT_EQ(run.iPOINTcnt, kRecordLog + 1);
+  EXPECT_EQ(run.records[kRecordLog - 1].x, kRecordLog - 1);
+  EXPECT_EQ(run.records[kRecordLog - 1].number, (kRecordLog - 1) % 10);
 }
 
 TEST_F(Reader, PointTraceAtLevelThree) {

@@ -1,10 +1,11 @@
 // Fuzz target: any bytes as the exchange file, with options picked by the
-// first two bytes, through the record reader, the chamfer and the writers in
-// one process, as main runs them. Each run then checks the work file against
-// what must hold for every input:
+// first two bytes, through the program's own run sequence from the record
+// reader to the attribute lines, in one process. Each run then checks the
+// work file against what must hold for every input:
 //   - the comment and "bz" lines come first, byte for byte and in order;
 //   - then either segment records ' %.12f %.12f %.12f %.12f ' with four finite
 //     numbers, or the two chamfer-failure lines;
+//   - at test level 2, the two trailer lines;
 //   - last the attribute lines.
 // A broken rule aborts, so that libFuzzer keeps the input.
 //
@@ -21,17 +22,18 @@
 #include <sys/types.h>
 
 #include "app/options.h"
-#include "app/staging.h"
-#include "app/state.h"
-#include "exchange/reader.h"
-#include "exchange/records.h"
-#include "geometry/chamfer.h"
+#include "app/run.h"
+#include "state/state.h"
 
 namespace {
 
-// The most input bytes taken: far below the line limit, so that no run can
-// reach it (every piece of a line takes at least one byte).
-constexpr std::size_t kMaxInput = 1 << 15;
+// The most bytes of one input, its two option bytes included: the one
+// statement of the limit, which fuzz/run.sh reads from here for libFuzzer's
+// -max_len. 1024 bytes hold lines of four pieces and run twice as many inputs
+// a second as 4096, reaching as much of the code; the end-to-end cases hold
+// the longer lines. It lies far below the line limit, so that no run can
+// reach that (every piece of a line takes at least one byte).
+constexpr std::size_t kMaxInput = 1024;
 
 // Byte 0: the low four bits pick a /c option, the high four a /g option.
 // Byte 1: the low three bits pick a /t option, bit 3 adds an /a option.
@@ -49,8 +51,11 @@ struct Input {
 };
 Input input;
 
-// The work file: what the writers wrote, as it would be on disk.
-char result[4 * kMaxInput];
+// The work file: what the writers wrote, as it would be on disk. It holds the
+// copied lines (at most 3 bytes for every 2 of input) and at most 38 segment
+// records of four numbers below 1e155 (a point farther out leaves a side too
+// long to measure, and is refused): 64 KiB more is room for them and the rest.
+char result[2 * kMaxInput + (1 << 16)];
 std::size_t result_len = 0;
 
 ssize_t read_input(void*, char* out, std::size_t n) {
@@ -202,6 +207,7 @@ void check_result(const std::uint8_t* in, std::size_t in_n, const char* r, std::
   int segments = 0;
   while (k < count && is_segment(lines[k], line_ends[k])) ++k, ++segments;
   check(segments <= 2 * HPmax, "more segments than 19 points give", r + c, r);
+  const bool trailer = traces_run();
   if (segments == 0) {
     const std::string fail_lines[2] = {
         "h# TOBARIKU \x83\x7C\x83\x43\x83\x93\x83\x67\x8A\xD4\x8A\x75\x82\xAA\x92\x5A\x82\xAD\x82\xC4"
@@ -213,6 +219,19 @@ void check_result(const std::uint8_t* in, std::size_t in_n, const char* r, std::
             "neither segments nor the two failure lines", k < count ? lines[k] : end, r);
       ++k;
     }
+  }
+
+  if (trailer) {
+    check(k < count && literal(lines[k], line_ends[k],
+                               "# ------------------ main() Pattern1 end file closing ------------------ ") ==
+                           line_ends[k],
+          "no level-2 trailer", k < count ? lines[k] : end, r);
+    ++k;
+    const char* p = k < count ? literal(lines[k], line_ends[k], "#    jd_xmax= 0 stepcnt= ") : nullptr;
+    check(p != nullptr && p < line_ends[k] && *p >= '0' && *p <= '3' &&
+              literal(p + 1, line_ends[k], " KYlengTotal= 0.00000000") == line_ends[k],
+          "no second trailer line", k < count ? lines[k] : end, r);
+    ++k;
   }
 
   // The attribute lines: an optional text size and text kind, then lg, ly,
@@ -238,7 +257,7 @@ void check_result(const std::uint8_t* in, std::size_t in_n, const char* r, std::
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2 || size - 2 > kMaxInput) return -1;
+  if (size < 2 || size > kMaxInput) return -1;
   init_run_state();
   for (const char* option : {kWidth[data[0] & 15], kGroupWidth[data[0] >> 4], kTest[data[1] & 7],
                              (data[1] & 8) != 0 ? "/a-10" : nullptr})
@@ -246,13 +265,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   input = Input{data + 2, size - 2, 0};
   result_len = 0;
 
-  // The run sequence of main from the reader to the closing of both files,
-  // over streams in memory in place of the two files.
+  // The run sequence of main, over streams in memory in place of the two
+  // files. A stream in memory cannot fail to be read: a run that says so has
+  // broken a rule too.
   open_stream(run.fp, false);
   open_stream(run.fpw, true);
-  JW_PATTERN(0, kLineLimit);
-  if (TOBARIKU() > 0) ChamferFailOut();
-  IniZokusei();
+  if (run_exchange(0) != kExitDone) {
+    std::fprintf(stderr, "chamfer_fuzz: the input could not be read\n");
+    std::abort();
+  }
   tf_close(run.fp);
   if (!tf_close(run.fpw)) {
     std::fprintf(stderr, "chamfer_fuzz: writing the work file failed\n");

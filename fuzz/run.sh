@@ -8,9 +8,8 @@
 #
 # SECONDS defaults to 60; WORKERS (parallel fuzzing processes) to every core
 # but one: one process alone makes about 30,000 executions a second. Inputs
-# are kept to 1024 bytes (lines of four pieces), which runs twice as many
-# as 4096 and reaches as much of the code; the end-to-end cases hold the
-# longer lines. Inputs that found something are kept in build/fuzz/run/findings/.
+# are kept to the target's own limit, kMaxInput in fuzz/fuzz_exchange.cpp.
+# Inputs that found something are kept in build/fuzz/run/findings/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -20,13 +19,19 @@ workers=${2:-$(( cores > 1 ? cores - 1 : 1 ))}
 target=$root/build/fuzz/fuzz/chamfer_fuzz
 out=$root/build/fuzz/run
 
+max_len=$(sed -n 's/^constexpr std::size_t kMaxInput = \([0-9][0-9]*\);.*/\1/p' fuzz/fuzz_exchange.cpp)
+if [ -z "$max_len" ]; then
+  echo "-- no kMaxInput in fuzz/fuzz_exchange.cpp" >&2
+  exit 1
+fi
+
 rm -rf "$out"
 mkdir -p "$out/corpus" "$out/findings"
-python3 fuzz/seeds.py tests/e2e/cases "$out/seeds"
+python3 fuzz/seeds.py tests/e2e/cases "$out/seeds" "$max_len"
 
 echo "-- fuzzing for ${seconds} s with ${workers} processes"
 status=0
-(cd "$out" && "$target" -max_total_time="$seconds" -max_len=1024 -timeout=10 -close_fd_mask=1 \
+(cd "$out" && "$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -close_fd_mask=1 \
   -jobs="$workers" -workers="$workers" -dict="$root/fuzz/exchange.dict" -artifact_prefix="$out/findings/" corpus seeds >"$out/fuzz.log" 2>&1) || status=$?
 
 execs=$(cat "$out"/fuzz-*.log | sed -n 's/^Done \([0-9]*\) runs in .*/\1/p' | awk '{n += $1} END {print n + 0}')

@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Makes the fuzz target's seed corpus from the end-to-end fixtures.
 
-    seeds.py CASES_DIR OUT_DIR
+    seeds.py CASES_DIR OUT_DIR MAX_LEN
 
 Every exchange file in CASES_DIR/*/in/ (".repeat" files expanded as the
 end-to-end harness does) becomes one seed: two option bytes of 0 (no
 options) and the file's bytes, named CASE.K for the Kth such file of the case,
-so that two files of one case are two seeds. Files longer than the target
-takes are left out. Fails when OUT_DIR does not end up with one file a seed.
+so that two files of one case are two seeds. Seeds longer than MAX_LEN, the
+most the target takes (run.sh reads it from the target), are left out. Fails when OUT_DIR does not end up with one file a seed.
 """
 import os
 import sys
@@ -15,11 +15,9 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from run_case import expand_repeat  # noqa: E402  (the harness's own reading of .repeat files)
 
-MAX_INPUT = 1 << 15  # kMaxInput of the target
-
 
 def main():
-    cases, out = sys.argv[1], sys.argv[2]
+    cases, out, max_len = sys.argv[1], sys.argv[2], int(sys.argv[3])
     os.makedirs(out, exist_ok=True)
     before = len(os.listdir(out))
     made = 0
@@ -33,7 +31,7 @@ def main():
                 data = f.read()
             if name.endswith(".repeat"):
                 data = expand_repeat(data)
-            if len(data) > MAX_INPUT:
+            if 2 + len(data) > max_len:
                 continue
             with open(os.path.join(out, "%s.%d" % (case, k)), "wb") as f:
                 f.write(b"\0\0" + data)

@@ -1,13 +1,12 @@
 #include "geometry/chamfer.h"
 
-#include <cmath>
 #include <cstdio>
 
-#include "app/state.h"
 #include "exchange/records.h"
-#include "geometry/corners.h"
+#include "geometry/refusal.h"
+#include "state/state.h"
 
-static_assert(HPmax + 1 <= kMaxOutline, "a closed outline of HPmax points must fit");
+static_assert(HPmax == kMaxPoints, "the chamfer takes every point the reader stores");
 
 namespace {
 
@@ -23,47 +22,65 @@ void trace_input() {
 }
 
 void trace_count(int n) {
-  if (run.isTest == 2) std::printf("# Ccnt(%d) i(%d) Men(%.2f)\n", n, n > 3 ? n : 3, run.Men);
+  if (traces_run()) std::printf("# Ccnt(%d) i(%d) Men(%.2f)\n", n, n > 3 ? n : 3, run.Men);
+}
+
+void trace_refusal(const Reason& why) {
+  static char text[kRefusalTextMax];
+  std::printf("# refused: %s\n", refusal_text(text, sizeof text, why, points_without_record()));
 }
 
 }  // namespace
 
-int TOBARIKU() {
-  if (run.iPOINTcnt > HPmax || run.iPOINT > HPmax) return 1;
-  if (run.isTest > 0) trace_input();
-
-  // A group without a scale of its own has scale 1.
+double chamfer_width() {
+  if (run.GMen <= 0) return run.Men;
   double scale = run.GROUP >= 0 && run.GROUP < 16 ? run.G_SCALE[run.GROUP] : 1.0;
-  if (run.GMen > 0) run.Men = run.GMen / scale;
+  return run.GMen / scale;
+}
 
-  int n = run.iPOINTcnt;
-  if (n == 0) return 1;  // no point, nothing to close or draw
-  bool closed = distance(P(1), P(n)) < 2 * run.Men;
-  if (closed) {
-    run.PX[n] = run.PX[1], run.PY[n] = run.PY[1];
-    ++n;
-    run.PX[n] = run.PX[2], run.PY[n] = run.PY[2];
+unsigned points_without_record() {
+  unsigned bits = 0;
+  for (int k = 1; k <= run.iPOINTcnt && k <= HPmax; ++k)
+    if (!run.hasRecord[k]) bits |= 1u << k;
+  return bits;
+}
+
+Corners plan_chamfer() {
+  Corners refused{};
+  refused.reason = count_refusal(run.iPOINTcnt, run.iPOINT);
+  if (refused.reason.refusal != Refusal::kNone) return refused;
+
+  run.Men = chamfer_width();
+
+  Point points[HPmax];
+  for (int k = 0; k < run.iPOINTcnt; ++k) points[k] = P(k + 1);
+  return cut_corners(points, run.iPOINTcnt, run.Men);
+}
+
+int TOBARIKU() {
+  bool counted = count_refusal(run.iPOINTcnt, run.iPOINT).refusal == Refusal::kNone;
+  if (counted && traces_input()) trace_input();
+  Corners c = plan_chamfer();
+  if (c.reason.refusal != Refusal::kNone) {
+    if (traces_input()) trace_refusal(c.reason);
+    return 1;
   }
 
-  Point points[kMaxOutline];
-  for (int k = 0; k < n; ++k) points[k] = P(k + 1);
-  Corners corners = cut_corners(points, n, run.Men, closed);
-  if (corners.refusal != Refusal::kNone) return 1;
-
-  if (n == 2) {  // one side, no corner
-    trace_count(n);
-    draw(points[0], points[1]);
+  Point first = P(1), last = P(run.iPOINTcnt);
+  if (c.count == 0) {  // two points: one side, no corner
+    trace_count(2);
+    draw(first, last);
     return 0;
   }
-  const Cut* cut = corners.cut;
-  int last = n - 2;
-  draw(closed ? cut[last].E : points[0], cut[1].S);
-  for (int k = 1; k < last; ++k) {
+  const Cut* cut = c.cut;
+  int end = c.count - 1;
+  draw(c.closed ? cut[end].E : first, cut[0].S);
+  for (int k = 0; k < end; ++k) {
     draw(cut[k].S, cut[k].E);
     draw(cut[k].E, cut[k + 1].S);
   }
-  trace_count(n);
-  draw(cut[last].S, cut[last].E);
-  if (!closed) draw(cut[last].E, points[n - 1]);
+  trace_count(c.count + 2);
+  draw(cut[end].S, cut[end].E);
+  if (!c.closed) draw(cut[end].E, last);
   return 0;
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/state.h"
+#include "state/state.h"
 #include "tests/support.h"
 
 namespace {
@@ -23,15 +23,24 @@ struct Result {
   std::string trace;  // standard output
 };
 
-// Runs the chamfer over `points` (numbered from 1) with the run state as set;
-// the last point record read carries `last_number`, or the last point's.
+// Runs the chamfer over `points` (numbered from 1, each given by a record)
+// with the run state as set; the last point record read carries
+// `last_number`, or the last point's.
+Result chamfer();
+
 Result cut(const std::vector<Pt>& points, int last_number = 0) {
   run.iPOINTcnt = static_cast<int>(points.size());
   run.iPOINT = last_number > 0 ? last_number : run.iPOINTcnt;
   for (std::size_t k = 0; k < points.size(); ++k) {
     run.PX[k + 1] = points[k].x;
     run.PY[k + 1] = points[k].y;
+    if (k < HPmax) run.hasRecord[k + 1] = true;
   }
+  return chamfer();
+}
+
+// Runs the chamfer over the run state as it stands.
+Result chamfer() {
   begin_output();
   testing::internal::CaptureStdout();
   Result r;
@@ -77,14 +86,19 @@ TEST_F(Chamfer, DrawsAClosedOutline) {
             " 100.000000000000 104.000000000000 104.000000000000 100.000000000000 \r\n");
 }
 
-TEST_F(Chamfer, ClosingMovesTheLastPointOntoTheFirst) {
-  Result r = cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {3, 4}});
-  ASSERT_EQ(r.status, 0);
-  ASSERT_EQ(records(r.out), 8u);
-  EXPECT_EQ(run.PX[5], 0);
-  EXPECT_EQ(run.PY[5], 0);
-  EXPECT_EQ(run.PX[6], 100);
+// The last point moves onto the first in the drawing only: the points stay
+// as read.
+TEST_F(Chamfer, ClosingLeavesThePointsAsRead) {
+  Result moved = cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {3, 4}});
+  ASSERT_EQ(moved.status, 0);
+  EXPECT_EQ(run.PX[5], 3);
+  EXPECT_EQ(run.PY[5], 4);
+  EXPECT_EQ(run.PX[6], 0);
   EXPECT_EQ(run.PY[6], 0);
+  init_run_state();
+  Result on_first = cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}});
+  EXPECT_EQ(records(moved.out), 8u);
+  EXPECT_EQ(moved.out, on_first.out);
 }
 
 // The last point must lie strictly closer than 2·Men to close the outline.
@@ -122,7 +136,8 @@ TEST_F(Chamfer, WidthFromTheGroupScale) {
   }
 }
 
-// Refused outlines write nothing; only the count refusal comes before the trace.
+// Refused outlines write nothing and end the trace with the reason; the
+// count refusal comes before the input trace, and only its reason is printed.
 TEST_F(Chamfer, Refusals) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -160,10 +175,31 @@ TEST_F(Chamfer, Refusals) {
     EXPECT_EQ(r.out, "") << c.name;
     // The count is checked before the trace; every other refusal comes after.
     EXPECT_EQ(r.trace.rfind("# TOBARIKU ----  POINTcnt<", 0) == 0, c.traced) << c.name;
+    std::size_t reason = r.trace.find("# refused: ");
+    EXPECT_TRUE(reason != std::string::npos && r.trace.find('\n', reason) == r.trace.size() - 1) << c.name;
     if (!c.traced) {
-      EXPECT_EQ(r.trace, "") << c.name;
+      EXPECT_EQ(r.trace.substr(0, reason), "") << c.name;
     }
   }
+}
+
+// Points 1, 3 and 5 given: point 2 stands at 0, 0, where point 1 is, so the
+// first side is 0 long against a cut of 5 / (2 cos 22.5°) = 2.706 at point 2.
+// Only a test level shows the reason.
+TEST_F(Chamfer, ReasonNamesAPointWithoutRecord) {
+  const std::string in = "hp1 0 0\r\nhp3 100 100\r\nhp5 7 7\r\n";
+  run.isTest = 1;
+  read_exchange(in);
+  Result r = chamfer();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.trace.substr(r.trace.find("# refused")),
+            "# refused: the side from point 1 to point 2 is 0.000 long, shorter than its cuts need (2.706): "
+            "the corner at point 2 turns 45.0 degrees (point 2 has no record of its own: it stands at 0, 0)\n");
+  init_run_state();
+  read_exchange(in);
+  r = chamfer();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.trace, "");
 }
 
 // An infinite width (a /g width over a group scale of 0) closes every

@@ -13,8 +13,8 @@ namespace {
 
 using Outline = std::vector<Point>;
 
-Corners cut(const Outline& points, double width, bool closed) {
-  return cut_corners(points.data(), static_cast<int>(points.size()), width, closed);
+Corners cut(const Outline& points, double width) {
+  return cut_corners(points.data(), static_cast<int>(points.size()), width);
 }
 
 // The width that makes the cut exactly 4 long at a corner whose outgoing side
@@ -25,91 +25,127 @@ double width_for_cut_4(double dx, double dy) { return 8 * std::cos(0.5 * std::at
 const double kRight = width_for_cut_4(0, 1);    // a corner of 90°
 const double k45 = width_for_cut_4(1, 1);       // a corner of 45°
 const double kSharp = width_for_cut_4(-1, 1);   // a corner of 135°: cuts of 4 > W
+const double kDiagonal = 2 * std::sqrt(2.0);    // 4 along a side at 45°
 
-// Coordinates lie between 64 and 256 and sides are short, so that the few
-// units in the last place of atan2, cos and sin (cos(π/2) is 6e-17, not 0) are
-// far below half a unit in the last place of a coordinate: on an axis-parallel
-// side a cut point lies exactly t from its corner.
+// An outline as the host gives it, and every cut it must get, exactly, in
+// drawing order. Coordinates lie between 64 and 256 and sides are short, so
+// that the few units in the last place of atan2, cos and sin (cos(π/2) is
+// 6e-17, not 0) are far below half a unit in the last place of a coordinate.
 struct CutRow {
   const char* name;
   Outline points;
   double width;
   bool closed;
-  int corner;  // index of the corner's point
-  bool end;    // false: S, on the incoming side; true: E, on the outgoing side
-  Point at;
+  std::vector<Cut> cuts;
 };
 
 const Outline kOpenLeft = {{100, 100}, {120, 100}, {120, 120}, {100, 120}};
-// The square closed: its first point repeated after its last, then its second.
-const Outline kSquare = {{100, 100}, {120, 100}, {120, 120}, {100, 120}, {100, 100}, {120, 100}};
+// The square's cuts, from its second point round to its first.
+const std::vector<Cut> kSquareCuts = {{.S = {116, 100}, .E = {120, 104}},
+                                      {.S = {120, 116}, .E = {116, 120}},
+                                      {.S = {104, 120}, .E = {100, 116}},
+                                      {.S = {100, 104}, .E = {104, 100}}};
 
 TEST(Corners, CutPoints) {
   const CutRow rows[] = {
-      {"open, turning left: S before the corner", kOpenLeft, kRight, false, 1, false, {116, 100}},
-      {"open, turning left: E after the corner", kOpenLeft, kRight, false, 1, true, {120, 104}},
-      {"open, the second corner's S", kOpenLeft, kRight, false, 2, false, {120, 116}},
-      {"open, the last corner's E", kOpenLeft, kRight, false, 2, true, {116, 120}},
-      {"open, turning right", {{100, 100}, {120, 100}, {120, 80}}, kRight, false, 1, true, {120, 96}},
-      {"a 45° corner: S on the straight side", {{100, 100}, {120, 100}, {140, 120}}, k45, false, 1, false,
-       {116, 100}},
-      {"a 135° corner: S on the straight side", {{100, 100}, {120, 100}, {110, 110}}, kSharp, false, 1,
-       false, {116, 100}},
-      {"a 135° corner: E on the straight side", {{130, 110}, {120, 100}, {140, 100}}, kSharp, false, 1,
-       true, {124, 100}},
-      {"closed, the second point's cut: S", kSquare, kRight, true, 1, false, {116, 100}},
-      {"closed, the third point's cut: E", kSquare, kRight, true, 2, true, {116, 120}},
-      {"closed, the last point's cut: S", kSquare, kRight, true, 3, false, {104, 120}},
-      {"closed, the first point's cut: S on the closing side", kSquare, kRight, true, 4, false, {100, 104}},
-      {"closed, the first point's cut: E on the first side", kSquare, kRight, true, 4, true, {104, 100}},
+      {.name = "open, turning left twice", .points = kOpenLeft, .width = kRight, .closed = false,
+       .cuts = {{.S = {116, 100}, .E = {120, 104}}, {.S = {120, 116}, .E = {116, 120}}}},
+      {.name = "open, turning right", .points = {{100, 100}, {120, 100}, {120, 80}}, .width = kRight,
+       .closed = false, .cuts = {{.S = {116, 100}, .E = {120, 96}}}},
+      {.name = "a 45° corner", .points = {{100, 100}, {120, 100}, {140, 120}}, .width = k45, .closed = false,
+       .cuts = {{.S = {116, 100}, .E = {120 + kDiagonal, 100 + kDiagonal}}}},
+      {.name = "a 135° corner", .points = {{100, 100}, {120, 100}, {110, 110}}, .width = kSharp,
+       .closed = false, .cuts = {{.S = {116, 100}, .E = {120 - kDiagonal, 100 + kDiagonal}}}},
+      {.name = "a 135° corner from a diagonal", .points = {{130, 110}, {120, 100}, {140, 100}}, .width = kSharp,
+       .closed = false, .cuts = {{.S = {120 + kDiagonal, 100 + kDiagonal}, .E = {124, 100}}}},
+      {.name = "closed: the last point on the first", .points = {{100, 100}, {120, 100}, {120, 120}, {100, 120}, {100, 100}},
+       .width = kRight, .closed = true, .cuts = kSquareCuts},
+      {.name = "closed: the last point near the first moves onto it",
+       .points = {{100, 100}, {120, 100}, {120, 120}, {100, 120}, {101, 103}}, .width = kRight, .closed = true,
+       .cuts = kSquareCuts},
   };
   for (const CutRow& r : rows) {
-    Corners c = cut(r.points, r.width, r.closed);
-    ASSERT_EQ(c.refusal, Refusal::kNone) << r.name;
-    Point p = r.end ? c.cut[r.corner].E : c.cut[r.corner].S;
-    EXPECT_EQ(p.x, r.at.x) << r.name;
-    EXPECT_EQ(p.y, r.at.y) << r.name;
+    Corners c = cut(r.points, r.width);
+    ASSERT_EQ(c.reason.refusal, Refusal::kNone) << r.name;
+    EXPECT_EQ(c.closed, r.closed) << r.name;
+    ASSERT_EQ(c.count, static_cast<int>(r.cuts.size())) << r.name;
+    for (int k = 0; k < c.count; ++k) {
+      std::string at = std::string(r.name) + ", cut " + std::to_string(k);
+      EXPECT_EQ(c.cut[k].S.x, r.cuts[k].S.x) << at;
+      EXPECT_EQ(c.cut[k].S.y, r.cuts[k].S.y) << at;
+      EXPECT_EQ(c.cut[k].E.x, r.cuts[k].E.x) << at;
+      EXPECT_EQ(c.cut[k].E.y, r.cuts[k].E.y) << at;
+    }
+  }
+}
+
+// The outline closes when its last point lies strictly closer than twice the
+// width to its first: its first point is then cut too.
+TEST(Corners, ClosesOnlyStrictlyWithinTwiceTheWidth) {
+  struct {
+    const char* name;
+    Point last;
+    double width;
+    bool closed;
+    int cuts;
+  } rows[] = {
+      {"exactly twice the width away", {0, 10}, 5, false, 3},
+      {"just within", {0, 9.999}, 5, true, 4},
+      {"a negative width closes nothing", {0, 0}, -5, false, 3},
+  };
+  for (const auto& r : rows) {
+    Corners c = cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}, r.last}, r.width);
+    ASSERT_EQ(c.reason.refusal, Refusal::kNone) << r.name;
+    EXPECT_EQ(c.closed, r.closed) << r.name;
+    EXPECT_EQ(c.count, r.cuts) << r.name;
   }
 }
 
 TEST(Corners, TwoPointsHaveNoCut) {
-  EXPECT_EQ(cut({{1, 2}, {30, 40}}, 5, false).refusal, Refusal::kNone);
+  Corners c = cut({{1, 2}, {30, 40}}, 5);
+  EXPECT_EQ(c.reason.refusal, Refusal::kNone);
+  EXPECT_FALSE(c.closed);
+  EXPECT_EQ(c.count, 0);
 }
 
 struct RefusalRow {
   const char* name;
   Outline points;
   double width;
-  bool closed;
   Refusal refusal;
 };
 
+// The edges of each refusal; the reason and place of each are in refusal_test.
 TEST(Corners, Refusals) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  Outline twenty_one;
-  for (int k = 0; k < kMaxOutline + 1; ++k) twenty_one.push_back({k * 100.0, (k % 2) * 100.0});
-  Outline twenty(twenty_one.begin(), twenty_one.end() - 1);
+  Outline twenty;
+  for (int k = 0; k < kMaxPoints + 1; ++k) twenty.push_back({k * 100.0, (k % 2) * 100.0});
+  Outline nineteen(twenty.begin(), twenty.end() - 1);
   const RefusalRow rows[] = {
-      {"more points than an outline holds", twenty_one, 5, false, Refusal::kTooManyPoints},
-      {"as many as it holds", twenty, 5, false, Refusal::kNone},
-      {"no point", {}, 5, false, Refusal::kNoCorner},
-      {"one point", {{5, 5}}, 5, false, Refusal::kNoCorner},
-      {"two points that close", {{0, 0}, {3, 4}}, 5, true, Refusal::kNoCorner},
-      {"an infinite width", {{0, 0}, {100, 0}, {100, 100}}, inf, false, Refusal::kNotFinite},
-      {"an infinite coordinate", {{0, 0}, {inf, 0}, {100, 100}}, 5, false, Refusal::kNotFinite},
-      {"a NaN coordinate", {{0, 0}, {100, nan}, {100, 100}}, 5, false, Refusal::kNotFinite},
-      {"the last point NaN", {{0, 0}, {100, 0}, {100, nan}}, 5, false, Refusal::kNotFinite},
-      {"a second side of twice the width", {{0, 0}, {100, 0}, {110, 0}, {110, 100}}, 5, false, Refusal::kNone},
-      {"a second side just short of it", {{0, 0}, {100, 0}, {109.999, 0}, {109.999, 100}}, 5, false,
-       Refusal::kShortSide},
-      {"a short last side", {{0, 0}, {100, 0}, {100, 100}, {100, 109.99}}, 5, false, Refusal::kShortSide},
-      {"a side that overflows", {{0, 0}, {1e200, 0}, {1e200, 1e200}}, 5, false, Refusal::kShortSide},
-      {"turning straight back", {{0, 0}, {100, 0}, {50, 0}}, 5, false, Refusal::kTurnsBack},
-      {"a first side that overflows", {{-1e200, 0}, {1e200, 0}, {1e200, 100}}, 5, false, Refusal::kNotFinite},
-      {"a negative width: no side too short", {{0, 0}, {100, 0}, {100, 5}}, -5, false, Refusal::kNone},
+      {.name = "more points than an outline holds", .points = twenty, .width = 5,
+       .refusal = Refusal::kTooManyRecords},
+      {.name = "as many as it holds", .points = nineteen, .width = 5, .refusal = Refusal::kNone},
+      {.name = "an infinite coordinate", .points = {{0, 0}, {inf, 0}, {100, 100}}, .width = 5,
+       .refusal = Refusal::kPointNotFinite},
+      {.name = "the last point NaN", .points = {{0, 0}, {100, 0}, {100, nan}}, .width = 5,
+       .refusal = Refusal::kPointNotFinite},
+      {.name = "a NaN width", .points = {{0, 0}, {100, 0}, {100, 100}}, .width = nan,
+       .refusal = Refusal::kWidthNotFinite},
+      {.name = "a second side of twice the width", .points = {{0, 0}, {100, 0}, {110, 0}, {110, 100}}, .width = 5,
+       .refusal = Refusal::kNone},
+      {.name = "a second side just short of it", .points = {{0, 0}, {100, 0}, {109.999, 0}, {109.999, 100}},
+       .width = 5, .refusal = Refusal::kShortSide},
+      {.name = "a short last side", .points = {{0, 0}, {100, 0}, {100, 100}, {100, 109.99}}, .width = 5,
+       .refusal = Refusal::kShortSide},
+      {.name = "a short first side is held to its cut only", .points = {{0, 0}, {4, 0}, {4, 100}}, .width = 5,
+       .refusal = Refusal::kNone},
+      {.name = "three points closing turn straight back", .points = {{0, 0}, {100, 0}, {3, 0}}, .width = 5,
+       .refusal = Refusal::kTurnsBack},
+      {.name = "a negative width: no side too short", .points = {{0, 0}, {100, 0}, {100, 5}}, .width = -5,
+       .refusal = Refusal::kNone},
   };
-  for (const RefusalRow& r : rows) EXPECT_EQ(cut(r.points, r.width, r.closed).refusal, r.refusal) << r.name;
+  for (const RefusalRow& r : rows) EXPECT_EQ(cut(r.points, r.width).reason.refusal, r.refusal) << r.name;
 }
 
 // The cuts at the two ends of a side may take up all of it but no more. Each
@@ -131,45 +167,46 @@ TEST(Corners, CutsFitTheirSides) {
   // 8 + d long (the outline crosses itself).
   auto closed = [](double d) {
     double x = 108 + d;
-    return Outline{{100, 100}, {x, 100}, {x - 50, 150}, {150, 150}, {100, 100}, {x, 100}};
+    return Outline{{100, 100}, {x, 100}, {x - 50, 150}, {150, 150}, {100, 100}};
   };
-  auto opened = [](Outline points) {
+  auto unclosed = [](Outline points) {
     points.pop_back();
     return points;
   };
   const double d = 1e-12;
   const RefusalRow rows[] = {
-      {"a side exactly as long as its two cuts", middle(0), kSharp, false, Refusal::kNone},
-      {"a side just longer", middle(d), kSharp, false, Refusal::kNone},
-      {"a side just shorter", middle(-d), kSharp, false, Refusal::kCutsPastSide},
-      {"an open first side exactly as long as its cut", first(0), kRight, false, Refusal::kNone},
-      {"an open first side just shorter", first(-d), kRight, false, Refusal::kCutsPastSide},
-      {"an open last side exactly as long as its cut", last(0), kLast, false, Refusal::kNone},
-      {"an open last side just shorter", last(-d), kLast, false, Refusal::kCutsPastSide},
-      {"a closed first side exactly as long as its two cuts", closed(0), kSharp, true, Refusal::kNone},
-      {"a closed first side just shorter", closed(-d), kSharp, true, Refusal::kCutsPastSide},
-      {"the same points open: the first point cuts nothing", opened(closed(-d)), kSharp, false,
+      {"a side exactly as long as its two cuts", middle(0), kSharp, Refusal::kNone},
+      {"a side just longer", middle(d), kSharp, Refusal::kNone},
+      {"a side just shorter", middle(-d), kSharp, Refusal::kCutsPastSide},
+      {"an open first side exactly as long as its cut", first(0), kRight, Refusal::kNone},
+      {"an open first side just shorter", first(-d), kRight, Refusal::kCutsPastSide},
+      {"an open last side exactly as long as its cut", last(0), kLast, Refusal::kNone},
+      {"an open last side just shorter", last(-d), kLast, Refusal::kCutsPastSide},
+      {"a closed first side exactly as long as its two cuts", closed(0), kSharp, Refusal::kNone},
+      {"a closed first side just shorter", closed(-d), kSharp, Refusal::kCutsPastSide},
+      {"the same points without the closing one: the first point cuts nothing", unclosed(closed(-d)), kSharp,
        Refusal::kNone},
   };
-  for (const RefusalRow& r : rows) EXPECT_EQ(cut(r.points, r.width, r.closed).refusal, r.refusal) << r.name;
+  for (const RefusalRow& r : rows) EXPECT_EQ(cut(r.points, r.width).reason.refusal, r.refusal) << r.name;
 
   // Cuts that just meet leave a piece of length 0 between them.
-  Corners c = cut(middle(0), kSharp, false);
-  EXPECT_EQ(c.cut[1].E.x, 104);
-  EXPECT_EQ(c.cut[2].S.x, 104);
-  c = cut(first(0), kRight, false);
-  EXPECT_EQ(c.cut[1].S.x, 96);
-  c = cut(closed(0), kSharp, true);
-  EXPECT_EQ(c.cut[4].E.x, 104);
+  Corners c = cut(middle(0), kSharp);
+  EXPECT_EQ(c.cut[0].E.x, 104);
   EXPECT_EQ(c.cut[1].S.x, 104);
+  c = cut(first(0), kRight);
+  EXPECT_EQ(c.cut[0].S.x, 96);
+  c = cut(closed(0), kSharp);
+  ASSERT_EQ(c.count, 4);
+  EXPECT_EQ(c.cut[3].E.x, 104);
+  EXPECT_EQ(c.cut[0].S.x, 104);
 }
 
 // A negative width cuts as its absolute value does.
 TEST(Corners, NegativeWidthCutsAsItsSize) {
-  Corners c = cut(kOpenLeft, -kRight, false);
-  ASSERT_EQ(c.refusal, Refusal::kNone);
-  EXPECT_EQ(c.cut[1].S.x, 116);
-  EXPECT_EQ(c.cut[1].E.y, 104);
+  Corners c = cut(kOpenLeft, -kRight);
+  ASSERT_EQ(c.reason.refusal, Refusal::kNone);
+  EXPECT_EQ(c.cut[0].S.x, 116);
+  EXPECT_EQ(c.cut[0].E.y, 104);
 }
 
 // An open outline of n points: sides of `shortest` to 12 widths, turns of up
@@ -189,7 +226,7 @@ Outline open_outline(std::mt19937& random, int n, double width, double shortest,
 }
 
 // A closed outline of n points: a convex polygon of n - 1 corners on a circle,
-// sides of at least 4 widths, then its first point and its second again.
+// sides of at least 4 widths, then its first point again.
 Outline closed_outline(std::mt19937& random, int n, double width) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   int corners = n - 1;
@@ -207,7 +244,6 @@ Outline closed_outline(std::mt19937& random, int n, double width) {
     angle += gaps[k];
   }
   points.push_back(points[0]);
-  points.push_back(points[1]);
   return points;
 }
 
@@ -226,13 +262,18 @@ double off_side(Point p, Point a, Point b) {
 // Checks every cut of a drawn outline: a line of the width's length, from a
 // point on its incoming side to one on its outgoing side, each between the
 // side's ends, and the cuts at a side's two ends in order along it.
-void check_cuts(const Outline& points, const Corners& c, double width, bool closed, const std::string& where) {
+void check_cuts(const Outline& outline, const Corners& c, double width, const std::string& where) {
+  // A closed outline's corners, with the first point's last: the points with
+  // the second repeated after the closing one.
+  Outline points = outline;
+  bool closed = c.closed;
+  if (closed) points.push_back(points[1]);
   // Coordinates of up to a few thousand keep a cut's length and its points
   // to about 1e-12 of the width; this leaves room for that and nothing more.
   const double kTolerance = 1e-9;
   int n = static_cast<int>(points.size());
   for (int k = 1; k + 1 < n; ++k) {
-    const Cut& x = c.cut[k];
+    const Cut& x = c.cut[k - 1];
     std::string at = where + " corner " + std::to_string(k);
     ASSERT_NEAR(std::hypot(x.E.x - x.S.x, x.E.y - x.S.y), width, width * kTolerance) << at;
     Point before = points[k - 1], corner = points[k], after = points[k + 1];
@@ -244,7 +285,7 @@ void check_cuts(const Outline& points, const Corners& c, double width, bool clos
     // The cut at the outgoing side's far end, if any, begins no earlier.
     int next = k + 2 < n ? k + 1 : closed ? 1 : 0;
     if (next > 0) {
-      ASSERT_LE(e, along_side(c.cut[next].S, corner, after) + kTolerance) << at;
+      ASSERT_LE(e, along_side(c.cut[next - 1].S, corner, after) + kTolerance) << at;
     }
   }
 }
@@ -262,9 +303,10 @@ TEST(Corners, GeometricInvariants) {
       Outline points = closed ? closed_outline(random, n, width)
                               : open_outline(random, n, width, 4, 2.6179938779914944);  // up to 150°
       std::string where = "n=" + std::to_string(n) + " round=" + std::to_string(round);
-      Corners c = cut(points, width, closed);
-      ASSERT_EQ(c.refusal, Refusal::kNone) << where;
-      check_cuts(points, c, width, closed, where);
+      Corners c = cut(points, width);
+      ASSERT_EQ(c.reason.refusal, Refusal::kNone) << where;
+      ASSERT_EQ(c.closed, closed) << where;
+      check_cuts(points, c, width, where);
       ++tried;
     }
   }
@@ -282,13 +324,14 @@ TEST(Corners, SharpCornersAreCutWithinTheirSides) {
     int n = 3 + round % 17;
     double width = 0.5 + 15 * unit(random);
     Outline points = open_outline(random, n, width, 2, 3.0543261909900767);  // up to 175°
-    Corners c = cut(points, width, false);
+    Corners c = cut(points, width);
     std::string where = "round=" + std::to_string(round);
-    if (c.refusal == Refusal::kNone) {
-      check_cuts(points, c, width, false, where);
+    if (c.reason.refusal == Refusal::kNone) {
+      ASSERT_FALSE(c.closed) << where;
+      check_cuts(points, c, width, where);
       ++drawn;
     } else {
-      ASSERT_EQ(c.refusal, Refusal::kCutsPastSide) << where;
+      ASSERT_EQ(c.reason.refusal, Refusal::kCutsPastSide) << where;
       ++refused;
     }
   }

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/state.h"
 #include "exchange/reader.h"
+#include "state/state.h"
 
 namespace fs = std::filesystem;
 

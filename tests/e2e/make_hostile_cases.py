@@ -61,6 +61,11 @@ def trace_input(count, points, width=5.0, group_width=-50.0):
     return out.encode()
 
 
+def reason(text):
+    """The trace line of a refused outline (test levels 1 and up)."""
+    return b"# refused: " + text.encode() + b"\n"
+
+
 def write_case(name, note, inputs, expect, args=(), stdout=b"", stderr=b"", status=0, directives=(),
                variants=None):
     """variants: {platform: {"expect": {...}, "stderr": b"", "status": N}} for
@@ -184,7 +189,9 @@ def hostile():
                "point numbers 0, -5 and 2^32+3 are counted; only 0 is stored, none wraps; the unset entries refuse the outline",
                {"jwc_temp.txt": data},
                {"JWC_TEMP.TXT": data, "JWC_TEMP.$$$": REFUSED + NO_ATTRIBUTES},
-               args=["/t1"], stdout=trace_input(5, {0: (50, 50), 2: (100, 0)}))
+               args=["/t1"], stdout=trace_input(5, {0: (50, 50), 2: (100, 0)})
+               + reason("the side from point 3 to point 4 is 0.000 long, shorter than twice the width (10.000)"
+                        " (points 3, 4 and 5 have no record of their own: they stand at 0, 0)"))
 
     # NaN and infinity in every numeric field. Attributes: no hexadecimal or
     # decimal integer reads them, so each keeps its value; the text size takes them.
@@ -201,7 +208,8 @@ def hostile():
                {"JWC_TEMP.TXT": data, "JWC_TEMP.$$$": REFUSED + NO_ATTRIBUTES},
                args=["/t1"],
                stdout=trace_input(4, {1: (0, math.nan), 2: (100, math.inf), 3: (-math.inf, 100),
-                                      4: (math.nan, -math.inf)}))
+                                      4: (math.nan, -math.inf)})
+               + reason("point 1 is not a finite number"))
     # Scales: an overflowing scale is infinite and makes a /g width 0, so
     # every cut has length 0; a text kind of "nan" is no number (kind 1 stays).
     data = b"hs 1 1 1 1e999\r\nlg3\r\ncn nan\r\n" + TRIANGLE
@@ -223,7 +231,8 @@ def hostile():
                 + b"lg0\r\nly14\r\nlt20\r\nlc20\r\n"},
                args=["/t2", "/g10"],
                stdout=b"\n\n#### debug #### Cmd-Option read\n#  copyed to JWC_TEMP.$$$ \n"
-               + trace_input(3, {2: (100, 0), 3: (100, 100)}, 5.0, 10.0))
+               + trace_input(3, {2: (100, 0), 3: (100, 100)}, 5.0, 10.0)
+               + reason("the width is not a finite number"))
 
     # Every option letter, both cases, with odd values. The width ends as 10
     # (a hexadecimal real); no /g width, test level 0.
@@ -301,15 +310,18 @@ def files(folder):
             for root, _, names in os.walk(folder) for f in names}
 
 
-def check(committed):
-    """Writes every case into a scratch directory and compares them with the
-    committed ones; the exit status."""
-    global CASES
+def check(committed, writers=None, generator=None):
+    """Writes every case of `writers` (the hostile ones and the mends unless
+    given) into a scratch directory and compares them with the committed
+    ones; the exit status."""
+    global CASES, GENERATOR
+    writers = writers or (hostile, mends)
+    GENERATOR = generator or GENERATOR
     problems = []
-    with tempfile.TemporaryDirectory(prefix="chamfer-hostile-") as scratch:
+    with tempfile.TemporaryDirectory(prefix="chamfer-generated-") as scratch:
         CASES = scratch
-        hostile()
-        mends()
+        for write in writers:
+            write()
         for case in sorted(os.listdir(scratch)):
             made, kept = os.path.join(scratch, case), os.path.join(committed, case)
             ours, theirs = files(made), files(kept)
@@ -319,7 +331,7 @@ def check(committed):
                          if not filecmp.cmp(os.path.join(made, f), os.path.join(kept, f), shallow=False)]
         count = len(os.listdir(scratch))
     if problems:
-        print("FAILED the generated cases differ from their generator (run %s, and --mends, to remake them)\n  %s"
+        print("FAILED the generated cases differ from their generator (run %s to remake them)\n  %s"
               % (GENERATOR, "\n  ".join(problems)))
         return 1
     print("%d generated cases are what %s writes" % (count, GENERATOR))

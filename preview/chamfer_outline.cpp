@@ -1,0 +1,109 @@
+// chamfer-outline: what the chamfer reads from an exchange file and what it
+// decides, for the developers' tools (the preview draws from it).
+//
+//     chamfer-outline EXCHANGE_FILE [CHAMFER_OPTION...]
+//
+// Reads the file where it lies, with the program's own record reader, applies
+// the options as chamfer does and runs its chamfer's decision, writing no
+// result and touching no file: the lines the reader copies go to the null
+// device. Prints one item a line:
+//
+//     width W        the width the chamfer cuts with, after /g
+//     closed 0|1     1 when the outline closes
+//     point N X Y    the outline as read, before closing: N = 1 to the number
+//                    of points the chamfer takes (at most 19)
+//     record N X Y   each point record in reading order, its number and
+//                    coordinates as read ("-" for one that could not be
+//                    read); the first 64
+//     refused TEXT   only when the chamfer refuses: its reason, in the words
+//                    of the "# refused:" trace
+//     side A B       only when the reason's place is a side: its two points
+//     corner K       only when the reason's place is a corner: its point
+//
+// Numbers are printed with "%.17g" (any NaN as "nan"). Exit status 0 when the
+// file was read, refused or not; 2 when it could not be opened or read.
+#include <cmath>
+#include <cstdio>
+
+#include "app/options.h"
+#include "app/staging.h"
+#include "exchange/reader.h"
+#include "geometry/chamfer.h"
+#include "geometry/refusal.h"
+#include "state/state.h"
+
+namespace {
+
+#ifdef _WIN32
+constexpr const char* kNullDevice = "NUL";
+#else
+constexpr const char* kNullDevice = "/dev/null";
+#endif
+
+constexpr int kCannotRead = 2;
+
+// A number as "%.17g", or "-" when it was not read. A NaN prints as "nan"
+// whatever its sign, on every platform.
+void print_number(bool has, double value) {
+  if (!has) std::printf(" -");
+  else if (std::isnan(value)) std::printf(" nan");
+  else std::printf(" %.17g", value);
+}
+
+// A test level only switches traces, which would mix with the items: the
+// /t options are left out, every other option is applied as chamfer does.
+bool is_test_level(const char* arg) { return arg[1] == 't' || arg[1] == 'T'; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: chamfer-outline EXCHANGE_FILE [CHAMFER_OPTION...]\n");
+    return kCannotRead;
+  }
+  for (int k = 2; k < argc; ++k)
+    if ((argv[k][0] == '-' || argv[k][0] == '/') && !is_test_level(argv[k])) opt(argv[k]);
+  if (!tf_open_read(run.fp, argv[1])) {
+    std::fprintf(stderr, "chamfer-outline: cannot open %s\n", argv[1]);
+    return kCannotRead;
+  }
+  if (!tf_open_write(run.fpw, kNullDevice)) {
+    std::fprintf(stderr, "chamfer-outline: cannot open %s\n", kNullDevice);
+    return kCannotRead;
+  }
+  JW_PATTERN(0, kLineLimit);
+  bool read = !run.fp.failed;
+  tf_close(run.fp);
+  tf_close(run.fpw);
+  if (!read) {
+    std::fprintf(stderr, "chamfer-outline: cannot read %s\n", argv[1]);
+    return kCannotRead;
+  }
+
+  Corners c = plan_chamfer();
+  std::printf("width");
+  print_number(true, chamfer_width());
+  std::printf("\nclosed %d\n", c.closed ? 1 : 0);
+  for (int k = 1; k <= run.iPOINTcnt && k <= HPmax; ++k) {
+    std::printf("point %d", k);
+    print_number(true, run.PX[k]);
+    print_number(true, run.PY[k]);
+    std::printf("\n");
+  }
+  for (int k = 0; k < run.iPOINTcnt && k < kRecordLog; ++k) {
+    const PointRecord& r = run.records[k];
+    if (r.has_number) std::printf("record %d", r.number);
+    else std::printf("record -");
+    print_number(r.has_x, r.x);
+    print_number(r.has_y, r.y);
+    std::printf("\n");
+  }
+  const Reason& why = c.reason;
+  if (why.refusal != Refusal::kNone) {
+    static char text[kRefusalTextMax];
+    std::printf("refused %s\n", refusal_text(text, sizeof text, why, points_without_record()));
+    if (why.from > 0) std::printf("side %d %d\n", why.from, why.to);
+    if (why.corner > 0) std::printf("corner %d\n", why.corner);
+  }
+  return 0;
+}

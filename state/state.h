@@ -1,0 +1,126 @@
+// The run state: every setting of the run and everything taken from the
+// exchange file, shared by the whole program for one run; the test levels and
+// the exit statuses that every part of the program reads alike.
+#pragma once
+
+#include "platform/textfile.h"
+
+// How a run ends: the exit statuses, and what each means to the host.
+inline constexpr int kExitDone = 0;         // finished, a refused outline too
+inline constexpr int kExitFailed = 1;       // the work file could not be made or
+                                            // written, the exchange file is over
+                                            // the line limit, or could not be
+                                            // opened again or read
+inline constexpr int kExitCopyFailed = -1;  // a copy could not open, read or
+                                            // write a file, or the exchange file
+                                            // could not be brought under its
+                                            // working name or put back
+
+// Ends the run: writes `format` with `name` to standard error and exits with
+// `status`, one of the three above.
+[[noreturn]] void fail(int status, const char* format, const char* name);
+
+// Largest point number that is stored, and the most point records the
+// chamfer accepts.
+inline constexpr int HPmax = 19;
+
+// The mark of an initial attribute not seen yet (see the first-value rule).
+// It is a plain value: a first attribute of 20 leaves the mark, so the next
+// value read is taken as the first.
+inline constexpr int kNotSeen = 20;
+
+// The point records as read, kept for the developers' outline companion and
+// for telling which outline points no record gave: the first kRecordLog of
+// them, with a mark for each value that could not be read.
+inline constexpr int kRecordLog = 64;
+struct PointRecord {
+  int number;  // the number as read; the last one's when it could not be read
+  double x, y;
+  bool has_number, has_x, has_y;
+};
+
+struct RunState {
+  // Settings, from the command line; the chamfer may replace Men.
+  double Men = 5.0;    // chamfer width: the length of every cut line
+  double GMen = -50.0; // width to divide by the group scale; <= 0: none given
+  int isTest = 0;      // test level 0 to 6; 0 is a normal run
+  int wSCLR = 0;       // value of /a, shown only in the option trace
+
+  // The outline's points, by point number: entries 0 to HPmax as read, and
+  // one more that nothing writes (the chamfer closes an outline in its own
+  // copy of the points).
+  double PX[HPmax + 2] = {};
+  double PY[HPmax + 2] = {};
+  int iPOINT = 0;      // number of the last point record read
+  int iPOINTcnt = 0;   // how many point records were read
+  bool hasRecord[HPmax + 1] = {};  // a point record gave this number
+  PointRecord records[kRecordLog] = {};  // the first point records, in order
+
+  double G_SCALE[16] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0,
+                        1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+
+  // Current attributes: the last value read.
+  int GROUP = 0;
+  int LAYER = 0;
+  int TYPE = 1;
+  int COLOR = 1;
+  int TENS = 1;
+  int MOJIS = 1;       // text kind
+  double MOJI_W = 0.0; // width, height, spacing and colour of text kind 0
+  double MOJI_H = 0.0;
+  double MOJI_D = 0.0;
+  int MOJI_C = 0;
+
+  // Initial attributes: the first value of each seen in the exchange file,
+  // written back at the end so that the host gets its attributes back. Each
+  // holds its mark (kNotSeen, or -20.0 and 20.0 for the text size) until then.
+  int GROUPi = kNotSeen;
+  int LAYERi = kNotSeen;
+  int TYPEi = kNotSeen;
+  int COLORi = kNotSeen;
+  int TENSi = kNotSeen;
+  int MOJISi = kNotSeen;
+  double MOJIWi = -20.0;
+  double MOJIHi = 20.0;
+  double MOJIDi = 20.0;
+  int MOJICi = kNotSeen;
+
+  // Reader progress, shown only in traces: 1 after "hq", 2 after "hh..1",
+  // 3 after a line record with two different end points.
+  int stepcnt = 0;
+  double ILINEx1 = 0.0;  // end points of the latest line record
+  double ILINEy1 = 0.0;
+  double ILINEx2 = 0.0;
+  double ILINEy2 = 0.0;
+  double KYlengTotal = 0.0;  // shown in the level-2 trailer; nothing adds to it
+
+  TextFile fp;   // the exchange file "JWC_TEMP.TXT", while the reader runs
+  TextFile fpw;  // the work file "JWC_TEMP.$$$", from staging to the end
+};
+
+// The run state of this run: it holds the initial values above when the
+// program starts.
+extern RunState run;
+
+// The test levels (/t), which are not cumulative:
+//
+//   level  | chamfer's input and  | option and staging notes, the  | trace of every | option | result left in
+//          | its refusal reason   | Ccnt line, the trailer written | line and point | trace  | the work file,
+//          |                      | into the result                | read, end lines|        | not put back
+//   -------+----------------------+--------------------------------+----------------+--------+---------------
+//   0      |                      |                                |                |        |
+//   1      | yes                  |                                |                |        | yes
+//   2      | yes                  | yes                            |                |        | yes
+//   3      | yes                  |                                | yes            | yes    | yes
+//   4 to 6 | yes                  |                                |                | yes    | yes
+//
+// Level 1 also writes the eight-number "sl" record with two decimals.
+inline bool traces_input() { return run.isTest > 0; }
+inline bool traces_run() { return run.isTest == 2; }
+inline bool traces_records() { return run.isTest == 3; }
+inline bool traces_options() { return run.isTest > 2; }
+inline bool keeps_work_file() { return run.isTest != 0; }
+
+// Gives every variable of the run state its initial value again, for another
+// run in the same process.
+void init_run_state();
