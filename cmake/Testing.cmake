@@ -107,7 +107,8 @@ endif()
 set(PREVIEW_CHECK Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tests/preview/check_preview.py
   --preview ${PREVIEW} --program $<TARGET_FILE:chamfer> --launcher=${CMAKE_CROSSCOMPILING_EMULATOR}
   --source ${CMAKE_CURRENT_SOURCE_DIR})
-foreach(case IN ITEMS open closed refused group_scale comments point_forms scale line_limit)
+foreach(case IN ITEMS open closed refused turns_back too_many_points group_scale comments point_forms scale
+    line_limit own_options labels_clear)
   add_test(NAME preview.${case} COMMAND ${PREVIEW_CHECK} ${case})
   set_tests_properties(preview.${case} PROPERTIES TIMEOUT 120)
 endforeach()
