@@ -104,7 +104,7 @@ endif()
 
 # chamfer-preview on the examples: it runs natively and starts the program
 # through the same launcher as the other tests.
-set(PREVIEW_CHECK Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tests/preview/check_preview.py
+set(PREVIEW_CHECK ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/preview/check_preview.py
   --preview ${PREVIEW} --program $<TARGET_FILE:chamfer> --launcher=${CMAKE_CROSSCOMPILING_EMULATOR}
   --source ${CMAKE_CURRENT_SOURCE_DIR})
 foreach(case IN ITEMS open closed refused turns_back too_many_points group_scale comments point_forms scale
@@ -112,6 +112,12 @@ foreach(case IN ITEMS open closed refused turns_back too_many_points group_scale
   add_test(NAME preview.${case} COMMAND ${PREVIEW_CHECK} ${case})
   set_tests_properties(preview.${case} PROPERTIES TIMEOUT 120)
 endforeach()
+# The same checks, run as the others are, must fail a row that is wrong on
+# purpose: where their verdict got lost on the way, every check would pass.
+add_test(NAME preview_check_fails_a_wrong_row
+  COMMAND ${CMAKE_COMMAND} "-DEXPECT=FAILED guard_wrong_row.*3 segments and 1 cuts drawn, expected 4 and 2"
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ExpectFailure.cmake -- ${PREVIEW_CHECK} guard_wrong_row)
+set_tests_properties(preview_check_fails_a_wrong_row PROPERTIES TIMEOUT 120)
 foreach(picture IN LISTS DOC_PICTURES)
   separate_arguments(picture)
   list(GET picture 0 name)

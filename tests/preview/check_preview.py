@@ -12,7 +12,8 @@ point at its place (y up), and show the refusal message when there is one;
 when chamfer refuses, the legend gives the reason and the side or corner is
 marked. "scale" draws one outline at two sizes; "line_limit" a file that is
 refused before it is read; "own_options" the preview's options after the
-file; "labels_clear" labels that stack below the drawing. "docs NAME INPUT"
+file; "labels_clear" labels that stack below the drawing; "guard_wrong_row"
+is wrong on purpose and must fail. "docs NAME INPUT"
 checks that docs/NAME.svg is what the preview draws of INPUT now.
 
 The reason's words are chamfer's own: where a row does not spell them out,
@@ -57,6 +58,9 @@ CASES = {
                         "width 3 (options /g150; the length of every cut)"),
     "comments": Case("examples/comments.txt", ["/c5"], [(0, 0), (80, 0), (80, 60), (160, 60)], 5, 2,
                      "5 comment or bz lines carried"),
+    # Wrong on purpose (open.txt draws 3 segments, 1 cut): a test expects this row to fail.
+    "guard_wrong_row": Case("examples/open.txt", ["/c5"], [(0, 0), (100, 0), (100, 100)], 4, 2,
+                            "open outline of 3 points"),
     "point_forms": Case("examples/point_forms.txt", ["/c5"], [(0, 0), (60, 0), (60, 50), (120, 50), (120, 100)],
                         7, 3, "open outline of 5 points"),
 }
