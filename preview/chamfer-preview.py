@@ -387,6 +387,8 @@ def picture(o, result, options, name, status, stderr):
     for _, p in extra_pix:
         labels += place_labels([p], placed)
     at = dict(pix)
+    if o.closed and 2 in at:    # closing repeats point 2 after the last
+        at.setdefault(n + 1, at[2])
 
     # Below the drawing and every label: chamfer's message, if it refused,
     # then the legend.
