@@ -93,7 +93,7 @@ class Outline:
         self.width = math.nan
         self.closed = False
         self.points = []     # (x, y) of points 1 to n, as read
-        self.records = []    # (number, x, y): every point record; None for a value not read
+        self.records = []    # (number, x, y): every point record; None for a number or value not read
         self.refused = None  # the reason, in chamfer's words
         self.side = None     # (a, b): the side that refused
         self.corner = None   # k: the corner that refused
@@ -121,7 +121,7 @@ def read_outline(text):
         elif word == "point":
             o.points.append((number(fields[1]), number(fields[2])))
         elif word == "record":
-            o.records.append((int(fields[0]), number(fields[1]), number(fields[2])))
+            o.records.append((None if fields[0] == "-" else int(fields[0]), number(fields[1]), number(fields[2])))
         elif word == "refused":
             o.refused = rest
         elif word == "side":
@@ -256,6 +256,11 @@ def finite(p):
     return p[0] is not None and p[1] is not None and math.isfinite(p[0]) and math.isfinite(p[1])
 
 
+def numbered(k):
+    """A point's number, or "?" for a record whose number could not be read."""
+    return "?" if k is None else str(k)
+
+
 def show(v):
     return "?" if v is None else exact(v)
 
@@ -327,7 +332,10 @@ def picture(o, result, options, name, status, stderr):
     n = len(points)
     # Point records that the outline does not show: beyond the points chamfer
     # takes, numbered outside them, or read again later under the same number.
-    apart = [(k, x, y) for k, x, y in o.records if not (1 <= k <= n and points[k - 1] == (x, y))]
+    # A record whose number could not be read went to the number before it.
+    def shown(k, x, y):
+        return (x, y) in points if k is None else 1 <= k <= n and points[k - 1] == (x, y)
+    apart = [(k, x, y) for k, x, y in o.records if not shown(k, x, y)]
     given = {k for k, _, _ in o.records}
     drawable = [(i + 1, p) for i, p in enumerate(points) if finite(p)]
     extras = [(k, (x, y)) for k, x, y in apart if finite((x, y))]
@@ -359,7 +367,7 @@ def picture(o, result, options, name, status, stderr):
     legend.append((text + ")", None))
     if extras:
         legend.append(("point record%s %s drawn on %s own, outside the outline" % (
-            "" if len(extras) == 1 else "s", ", ".join(str(k) for k, _ in extras),
+            "" if len(extras) == 1 else "s", ", ".join(numbered(k) for k, _ in extras),
             "its" if len(extras) == 1 else "their"), None))
     if any(k not in given for k in range(1, n + 1)):
         legend.append(("rings: points that no record gave; they stand at 0, 0", None))
@@ -377,7 +385,7 @@ def picture(o, result, options, name, status, stderr):
             legend.append(("point %d (%s, %s) cannot be drawn" % (i + 1, show(p[0]), show(p[1])), None))
     for k, x, y in apart:
         if not finite((x, y)):
-            legend.append(("point record %d (%s, %s) cannot be drawn" % (k, show(x), show(y)), None))
+            legend.append(("point record %s (%s, %s) cannot be drawn" % (numbered(k), show(x), show(y)), None))
 
     pix = [(i, (view.x(p[0]), view.y(p[1]))) for i, p in drawable]
     extra_pix = [(k, (view.x(p[0]), view.y(p[1]))) for k, p in extras]
@@ -469,8 +477,8 @@ def picture(o, result, options, name, status, stderr):
     apart_from = len(pix)
     for j, ((i, _), (x, y)) in enumerate(zip(pix + extra_pix, labels)):
         red = (i in marked) if j < apart_from else o.refused is not None
-        add('<text class="label" x="%s" y="%s"%s>%d</text>' % (
-            num(x), num(y + LABEL_SIZE * 0.35), ' fill="%s" font-weight="bold"' % REFUSED if red else "", i))
+        add('<text class="label" x="%s" y="%s"%s>%s</text>' % (
+            num(x), num(y + LABEL_SIZE * 0.35), ' fill="%s" font-weight="bold"' % REFUSED if red else "", numbered(i)))
     add("</g>")
 
     if result.messages:
