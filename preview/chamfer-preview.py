@@ -563,7 +563,10 @@ def main(argv):
     parser.add_argument("--keep", action="store_true", help="keep the scratch directory")
     parser.add_argument("exchange", help="the exchange file, as the host writes it")
     own, options = split_arguments(argv)
-    opts = parser.parse_args(own)
+    opts, unknown = parser.parse_known_args(own)
+    if unknown:
+        parser.error("%s: not an option of the preview (chamfer's own options, such as /c5 or -c5, "
+                     "follow the exchange file)" % " ".join(unknown))
     if not opts.program:
         parser.error("no chamfer program found: give --program")
     outline = opts.outline or beside(opts.program)
