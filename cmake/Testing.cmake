@@ -173,6 +173,10 @@ string(REGEX MATCHALL "[^\r\n]+" PREVIEW_CASES "${PREVIEW_CASES}")
 foreach(case IN LISTS PREVIEW_CASES)
   chamfer_host_test(NAME preview.${case} SCRIPT ${PREVIEW_CHECKER} ARGS ${PREVIEW_CHECK} ${case})
 endforeach()
+# The same checks, run as the others are, must fail a row that is wrong on
+# purpose: where their verdict got lost on the way, every check would pass.
+chamfer_host_test(NAME preview_check_fails_a_wrong_row SCRIPT ${PREVIEW_CHECKER} ARGS ${PREVIEW_CHECK} guard_wrong_row
+  EXPECT_FAILURE "FAILED guard_wrong_row.*3 segments and 1 cuts drawn, expected 4 and 2")
 foreach(picture IN LISTS DOC_PICTURES)
   separate_arguments(picture)
   list(GET picture 0 name)
@@ -180,7 +184,7 @@ foreach(picture IN LISTS DOC_PICTURES)
 endforeach()
 # A committed picture that is not what the preview draws must fail its test.
 chamfer_host_test(NAME preview_checker_fails_a_wrong_picture SCRIPT ${PREVIEW_CHECKER}
-  ARGS --preview ${PREVIEW} ${CHAMFER_UNDER_TEST} --source ${PROJECT_SOURCE_DIR}/tests/preview/guard docs open /c5
+  ARGS --preview ${PREVIEW} ${CHAMFER_UNDER_TEST} --source ${PROJECT_SOURCE_DIR}/tests/preview/guard docs open examples/open.txt /c5
   EXPECT_FAILURE "FAILED docs.*docs/open.svg is not what the preview draws now")
 
 if(WIN32)

@@ -1,38 +1,58 @@
 #!/usr/bin/env python3
 """chamfer-preview: draws what chamfer makes of an exchange file, as an SVG picture.
 
-    chamfer-preview.py [--program PATH] [--launcher CMD] [--output FILE.svg]
-                       [--keep] EXCHANGE_FILE [CHAMFER_OPTION...]
+    chamfer-preview.py [--program PATH] [--outline PATH] [--launcher CMD]
+                       [--output FILE.svg] [--keep] EXCHANGE_FILE [CHAMFER_OPTION...]
 
 It stands in for the CAD host: it copies EXCHANGE_FILE as "jwc_temp.txt" into a
 scratch directory, runs chamfer there with the options that follow the file
 (through the launcher, if one is given, e.g. cmake/wine-run for chamfer.exe),
 reads the result back and draws it:
 
-  - the input points as a thin grey line, each labelled with its number;
+  - the input points as a thin grey line, each labelled with its number; a
+    point record that is not part of the outline (the 20th, or one numbered
+    above 19) as a dot of its own; a point that no record gave as a hollow dot;
   - the result's segments in bold on top: straight pieces in black, the
     chamfer cuts in red;
   - a legend: the options, open or closed, the width used;
-  - when chamfer refused the points, its message in place of the segments.
+  - when chamfer refused the points, its message in place of the segments, the
+    reason in the legend and the side or corner that refused marked in dark
+    red, with its point numbers.
+
+The preview's own options (those beginning with "--") may also follow the
+file; every other word after the file goes to chamfer.
+
+Two programs are run, each for what it can tell:
+
+  - chamfer itself, exactly as the host runs it (test level 0, the host's file
+    names): the segments and messages drawn are the bytes the host would get
+    back, nothing recomputed;
+  - chamfer-outline, the companion built from chamfer's own reader and
+    geometry, on the exchange file in place (it reads it and writes nothing):
+    the points as chamfer read them, every point record, the width it cut
+    with, and when it refuses, the reason in the words of chamfer's "/t1"
+    trace and the side or corner. The host never sees these, so they cannot be
+    taken from the result; the companion gives them as plain lines, where a
+    second run of chamfer at a test level would change the very file handling
+    being shown and leave its traces to be picked apart. The reading rules
+    thus live in the program alone: what the preview draws as input is what
+    chamfer read.
+
+chamfer-outline is looked for beside the program (chamfer-outline.exe beside
+chamfer.exe) unless --outline names it; it runs through the same launcher.
 
 It prints where the picture is and exits with chamfer's exit status (2 when it
-could not run chamfer at all). --keep leaves the scratch directory in place.
-
-The input points are read as chamfer reads them: the point records "hpN x y",
-"hpN+ x y", "hpN/ x y", "hpN- x y" (one-digit N) and "hpNN- x y" (two-digit
-N); the outline is points 1 to the number of point records. The width shown is
-the length of the cuts chamfer drew; when it drew none, the width the options
-and the group scales give (/cW, or /gW divided by the current group's scale).
-Cuts and straight pieces are told apart by the order chamfer writes them in:
-every second segment, starting with the second, is a cut. An open outline of n
-points gives 2n - 3 segments, a closed one an even number.
+could not run chamfer or the companion at all). --keep leaves the scratch
+directory in place. Cuts and straight pieces are told apart by the order
+chamfer writes them in: every second segment, starting with the second, is a
+cut. An open outline of n points gives 2n - 3 segments, a closed one an even
+number.
 
 Python 3 standard library only.
 """
 import argparse
 import math
 import os
-import re
 import shlex
 import shutil
 import subprocess
@@ -43,9 +63,7 @@ from xml.sax.saxutils import escape
 HOST_NAME = "jwc_temp.txt"
 EXCHANGE = "JWC_TEMP.TXT"
 WORK_FILE = "JWC_TEMP.$$$"
-PIECE_MAX = 254      # a line is read in pieces of at most this many characters
-LINE_LIMIT = 50000
-HP_MAX = 19          # highest point number that is stored
+OUTLINE = "chamfer-outline"
 
 # The picture, in pixels: the larger side of the drawing is DRAW px long;
 # strokes, dots and labels have fixed pixel sizes, whatever the coordinates.
@@ -53,178 +71,64 @@ DRAW = 560.0
 MARGIN = 48.0
 MIN_WIDTH = 520.0
 LEGEND_LINE = 19.0
-FONT = "DejaVu Sans, Arial, Helvetica, sans-serif"
-GREY, BLACK, RED = "#8c8c8c", "#1a1a1a", "#d62728"
+LEGEND_CHAR = 7.4    # the width of a legend character, at most, for wrapping
+# Fonts with Japanese glyphs first (Windows, macOS, Linux), so that chamfer's
+# message is never drawn as boxes; then the Latin ones.
+FONT = ("'Yu Gothic', Meiryo, 'MS Gothic', 'Hiragino Sans', 'Hiragino Kaku Gothic ProN', "
+        "'Noto Sans CJK JP', 'Source Han Sans JP', 'IPAexGothic', IPAGothic, 'TakaoGothic', "
+        "'VL Gothic', 'DejaVu Sans', Arial, Helvetica, sans-serif")
+GREY, BLACK, RED, REFUSED = "#8c8c8c", "#1a1a1a", "#d62728", "#a00000"
 INPUT_STROKE, SEGMENT_STROKE, DOT_RADIUS = 1.2, 3.5, 2.6
+REFUSED_STROKE, CORNER_RING = 6.0, 10.0
 LABEL_SIZE, LABEL_OFFSET, LABEL_GAP = 12.0, 11.0, 13.0
 SHORT_CUT = 4.0      # cuts drawn shorter than this are also ringed
 
 
-# ---- reading numbers as chamfer does ------------------------------------
+# ---- what chamfer read, from its companion ------------------------------------
 
-BLANKS = b" \t\n\v\f\r"
-DEC_INT = re.compile(rb"[+-]?\d+")
-HEX_INT = re.compile(rb"([+-]?)(?:0[xX](?=[0-9a-fA-F]))?([0-9a-fA-F]+)")
-HEX_REAL = re.compile(rb"0[xX]((?:[0-9a-fA-F]+(?:\.[0-9a-fA-F]*)?|\.[0-9a-fA-F]+)(?:[pP][+-]?\d+)?)")
-DEC_REAL = re.compile(rb"(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?")
-SPECIAL = re.compile(rb"(?i:infinity|inf|nan)")
-INT_MAX, INT_MIN = 2**31 - 1, -2**31
-
-
-def scan_dec(data, pos):
-    """ "%d": (value, next position), or None. Saturates at 32 bits."""
-    while pos < len(data) and data[pos] in BLANKS:
-        pos += 1
-    m = DEC_INT.match(data, pos)
-    if not m:
-        return None
-    return max(INT_MIN, min(INT_MAX, int(m.group()))), m.end()
-
-
-def scan_hex(data, pos):
-    """ "%x": (value, next position), or None; a 32-bit pattern read as signed."""
-    while pos < len(data) and data[pos] in BLANKS:
-        pos += 1
-    m = HEX_INT.match(data, pos)
-    if not m:
-        return None
-    pattern = min(int(m.group(2), 16), 0xFFFFFFFF)
-    if m.group(1) == b"-":
-        pattern = (-pattern) & 0xFFFFFFFF
-    return (pattern - 2**32 if pattern > INT_MAX else pattern), m.end()
-
-
-def scan_real(data, pos):
-    """ "%lf": (value, next position), or None. Decimal, hexadecimal, inf, nan."""
-    while pos < len(data) and data[pos] in BLANKS:
-        pos += 1
-    sign = 1.0
-    if data[pos:pos + 1] in (b"+", b"-"):
-        sign = -1.0 if data[pos:pos + 1] == b"-" else 1.0
-        pos += 1
-    m = HEX_REAL.match(data, pos)
-    if m:
-        text = m.group(1).decode()
-        if "p" not in text.lower():
-            text += "p0"
-        try:
-            value = float.fromhex(text)
-        except OverflowError:
-            value = math.inf
-        return sign * value, m.end()
-    for pattern in (DEC_REAL, SPECIAL):
-        m = pattern.match(data, pos)
-        if m:
-            value = float(m.group())
-            return (value if math.isnan(value) else sign * value), m.end()
-    return None
-
-
-def atof(text):
-    got = scan_real(text.encode("latin-1", "replace"), 0)
-    return got[0] if got else 0.0
-
-
-# ---- the exchange file, as chamfer's record reader sees it ----------------
-
-def records(data):
-    """The first piece of every line (CR LF read as LF), up to the line limit:
-    the rest of a long line belongs to the same record and is not read."""
-    out = []
-    pieces = 0
-    pos = 0
-    new_line = True
-    while pos < len(data) and pieces < LINE_LIMIT:
-        piece = bytearray()
-        while len(piece) < PIECE_MAX and pos < len(data):
-            c = data[pos]
-            if c == 0x0D and data[pos + 1:pos + 2] == b"\n":
-                piece += b"\n"
-                pos += 2
-                break
-            piece.append(c)
-            pos += 1
-            if c == 0x0A:
-                break
-        pieces += 1
-        if new_line:
-            out.append(bytes(piece))
-        new_line = len(piece) < PIECE_MAX or piece.endswith(b"\n")
-    return out
-
-
-class Drawing:
-    """What chamfer takes from the exchange file for its outline and width."""
+class Outline:
+    """What chamfer-outline says of the exchange file."""
 
     def __init__(self):
-        self.px = [0.0] * (HP_MAX + 2)
-        self.py = [0.0] * (HP_MAX + 2)
-        self.point = 0      # number of the last point record
-        self.count = 0      # point records read
-        self.scales = [1.0] * 16
-        self.group = 0      # current layer group (the last "lg" record)
+        self.width = math.nan
+        self.closed = False
+        self.points = []     # (x, y) of points 1 to n, as read
+        self.records = []    # (number, x, y): every point record; None for a number or value not read
+        self.refused = None  # the reason, in chamfer's words
+        self.side = None     # (a, b): the side that refused
+        self.corner = None   # k: the corner that refused
 
 
-def read_exchange(data):
-    d = Drawing()
-    for rec in records(data):
-        kind = rec[:2]
-        if kind == b"hp":
-            c3, c4 = rec[3:4], rec[4:5]
-            if c3 == b" ":
-                coords = 3
-            elif c3 in (b"+", b"/", b"-"):
-                coords = 4
-            elif c4 == b"-":
-                coords = 5
-            else:
-                continue        # not a point record
-            d.count += 1
-            got = scan_dec(rec, 2)
-            if got:
-                d.point = got[0]
-            if 0 <= d.point <= HP_MAX:
-                x = scan_real(rec, coords) if coords <= len(rec) else None
-                if x:
-                    d.px[d.point] = x[0]
-                    y = scan_real(rec, x[1])
-                    if y:
-                        d.py[d.point] = y[0]
-        elif kind == b"hs":
-            pos = 3
-            for k in range(16):
-                got = scan_real(rec, pos) if pos <= len(rec) else None
-                if not got:
-                    break
-                d.scales[k], pos = got
-        elif kind == b"lg":
-            got = scan_hex(rec, 2)
-            if got:
-                d.group = got[0]
-    return d
+def number(text):
+    """A value as the companion prints it: None for one it could not read."""
+    if text == "-":
+        return None
+    try:
+        return float(text)
+    except ValueError:       # a NaN spelt otherwise, e.g. "-nan(ind)"
+        return math.nan
 
 
-def width_by_options(options, d):
-    """The width chamfer works with: (width, how it came about)."""
-    men, gmen = 5.0, -50.0
-    how = "default"
-    for arg in options:
-        if not arg[:1] in ("/", "-") or len(arg) < 3:
-            continue
-        letter, value = arg[1].lower(), arg[2:]
-        w = abs(atof(value))
-        if letter == "c" and w < 20.0:
-            men, how = w, arg
-        elif letter == "g" and w < 200.0:
-            gmen = w
-    if gmen > 0:
-        scale = d.scales[d.group] if 0 <= d.group < 16 else 1.0
-        try:
-            men = gmen / scale
-        except ZeroDivisionError:
-            men = math.copysign(math.inf, scale)
-        how = "/g%s divided by the scale %s of group %d" % (fmt(gmen), fmt(scale), d.group)
-    return men, how
+def read_outline(text):
+    o = Outline()
+    for line in text.splitlines():
+        word, _, rest = line.partition(" ")
+        fields = rest.split()
+        if word == "width":
+            o.width = number(fields[0])
+        elif word == "closed":
+            o.closed = fields[0] == "1"
+        elif word == "point":
+            o.points.append((number(fields[1]), number(fields[2])))
+        elif word == "record":
+            o.records.append((None if fields[0] == "-" else int(fields[0]), number(fields[1]), number(fields[2])))
+        elif word == "refused":
+            o.refused = rest
+        elif word == "side":
+            o.side = (int(fields[0]), int(fields[1]))
+        elif word == "corner":
+            o.corner = int(fields[0])
+    return o
 
 
 def distance(ax, ay, bx, by):
@@ -273,17 +177,56 @@ def fmt(value):
     return "%.6g" % value
 
 
-# ---- running chamfer --------------------------------------------------------
+def exact(value):
+    """The shortest text that reads back as the value: 5, 2.123456789, inf."""
+    text = repr(value)
+    return text[:-2] if text.endswith(".0") else text
+
+
+def width_text(width, options):
+    """The width as the /c option wrote it, when that is the width; otherwise exact."""
+    for arg in reversed(options):
+        if arg[:1] in ("/", "-") and arg[1:2].lower() == "c":
+            written = arg[2:].lstrip("+-")
+            try:
+                if float(written) == abs(width):
+                    return written
+            except ValueError:
+                pass
+    return exact(width)
+
+
+def width_options(options):
+    said = [arg for arg in options if arg[:1] in ("/", "-") and arg[1:2].lower() in ("c", "g")]
+    return "options " + " ".join(said) if said else "no width option"
+
+
+def wrap(text, size):
+    """The text in lines of at most `size` characters, broken between words."""
+    lines = []
+    for word in text.split():
+        if lines and len(lines[-1]) + 1 + len(word) <= size:
+            lines[-1] += " " + word
+        else:
+            lines.append(word)
+    return lines or [""]
+
+
+# ---- running chamfer and its companion ---------------------------------------
+
+def launch(launcher, program):
+    command = shlex.split(launcher) if launcher else []
+    if command and os.path.exists(command[0]):
+        command[0] = os.path.abspath(command[0])  # the run starts elsewhere
+    return command + [os.path.abspath(program)]
+
 
 def run_chamfer(program, launcher, exchange, options, keep):
     """Runs chamfer in a scratch directory: (status, result bytes, stdout, stderr, dir)."""
     work = tempfile.mkdtemp(prefix="chamfer-preview-")
     try:
         shutil.copyfile(exchange, os.path.join(work, HOST_NAME))
-        command = shlex.split(launcher) if launcher else []
-        if command and os.path.exists(command[0]):
-            command[0] = os.path.abspath(command[0])  # the run starts elsewhere
-        command += [os.path.abspath(program)] + options
+        command = launch(launcher, program) + options
         proc = subprocess.run(command, cwd=work, stdin=subprocess.DEVNULL, capture_output=True)
         # The result is in the work file when chamfer left it (a test level, or
         # a failure), otherwise back in the exchange file. Names are looked up
@@ -300,7 +243,27 @@ def run_chamfer(program, launcher, exchange, options, keep):
     return proc.returncode, result, proc.stdout, proc.stderr, work
 
 
+def run_outline(outline, launcher, exchange, options):
+    """chamfer-outline on the exchange file: (status, its answer, what it said on stderr)."""
+    command = launch(launcher, outline) + [os.path.abspath(exchange)] + options
+    proc = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True)
+    return proc.returncode, proc.stdout.decode("utf-8", "replace"), proc.stderr.decode("utf-8", "replace")
+
+
 # ---- the picture -----------------------------------------------------------
+
+def finite(p):
+    return p[0] is not None and p[1] is not None and math.isfinite(p[0]) and math.isfinite(p[1])
+
+
+def numbered(k):
+    """A point's number, or "?" for a record whose number could not be read."""
+    return "?" if k is None else str(k)
+
+
+def show(v):
+    return "?" if v is None else exact(v)
+
 
 class View:
     """Maps drawing coordinates to pixels: y up, the larger side DRAW px long."""
@@ -330,9 +293,11 @@ def num(v):
     return "%.2f" % v
 
 
-def place_labels(points):
-    """Label positions in pixels: beside each point, away from its sides."""
-    placed = []
+def place_labels(points, placed, ringed=()):
+    """Label positions in pixels: beside each point, away from its sides, clear
+    of the labels in `placed` (which the new ones join) and, for the points
+    whose indexes are in `ringed`, outside the ring drawn around them."""
+    out = []
     for k, (x, y) in enumerate(points):
         dx = dy = 0.0
         for j in (k - 1, k + 1):
@@ -351,78 +316,130 @@ def place_labels(points):
                     dx, dy = oy / math.hypot(ox, oy), -ox / math.hypot(ox, oy)
         else:
             dx, dy = dx / length, dy / length
-        lx, ly = x + dx * LABEL_OFFSET, y + dy * LABEL_OFFSET
+        offset = LABEL_OFFSET + (CORNER_RING if k in ringed else 0.0)
+        lx, ly = x + dx * offset, y + dy * offset
         for _ in range(20):                 # labels of points that coincide
             if all(math.hypot(lx - px, ly - py) >= LABEL_GAP for px, py in placed):
                 break
             ly += LABEL_GAP
         placed.append((lx, ly))
-    return placed
+        out.append((lx, ly))
+    return out
 
 
-def picture(d, result, options, name, status, stderr, width, how):
-    n = min(d.count, HP_MAX)
-    points = [(d.px[k], d.py[k]) for k in range(1, n + 1)]
-    drawable = [(i + 1, p) for i, p in enumerate(points) if math.isfinite(p[0]) and math.isfinite(p[1])]
+def picture(o, result, options, name, status, stderr):
+    points = o.points
+    n = len(points)
+    # Point records that the outline does not show: beyond the points chamfer
+    # takes, numbered outside them, or read again later under the same number.
+    # A record whose number could not be read went to the number before it.
+    def shown(k, x, y):
+        return (x, y) in points if k is None else 1 <= k <= n and points[k - 1] == (x, y)
+    apart = [(k, x, y) for k, x, y in o.records if not shown(k, x, y)]
+    given = {k for k, _, _ in o.records}
+    drawable = [(i + 1, p) for i, p in enumerate(points) if finite(p)]
+    extras = [(k, (x, y)) for k, x, y in apart if finite((x, y))]
     segs = result.segments
-    xs = [p[0] for _, p in drawable] + [v for s in segs for v in (s[0], s[2])]
-    ys = [p[1] for _, p in drawable] + [v for s in segs for v in (s[1], s[3])]
+    xs = [p[0] for _, p in drawable + extras] + [v for s in segs for v in (s[0], s[2])]
+    ys = [p[1] for _, p in drawable + extras] + [v for s in segs for v in (s[1], s[3])]
     view = View(xs, ys)
+    w = view.width
+    chars = int((w - 32) / LEGEND_CHAR)
 
     cuts = [s for i, s in enumerate(segs) if i % 2 == 1]
-    measured = None
-    if cuts:
-        measured = distance(*cuts[0])
-    legend = ["chamfer %s on %s" % (" ".join(options) or "(no options)", name)]
+    legend = [("chamfer %s on %s" % (" ".join(options) or "(no options)", name), None)]
     if segs:
         closed = len(segs) % 2 == 0
-        legend.append("%s outline of %s: %s, %s" % (
-            "closed" if closed else "open", plural(len(points), "point"), plural(len(segs), "segment"),
-            plural(len(cuts), "cut")))
-    elif result.messages:
-        closed = distance(*points[0], *points[-1]) < 2 * width if points else False
-        legend.append("refused: %s outline of %s" % ("closed" if closed else "open", plural(d.count, "point")))
+        legend.append(("%s outline of %s: %s, %s" % (
+            "closed" if closed else "open", plural(n, "point"), plural(len(segs), "segment"),
+            plural(len(cuts), "cut")), None))
+    elif o.refused is not None:
+        legend += [(line, "reason") for line in wrap("refused: " + o.refused, chars)]
     else:
-        legend.append("no segments, %s" % plural(d.count, "point record"))
-    text = "width %s" % fmt(measured if measured is not None else width)
-    if measured is None:
-        text += " (%s)" % how
-    elif math.isclose(measured, abs(width), rel_tol=1e-9, abs_tol=1e-9):
-        text += " (%s; the length of every cut)" % how
-    else:
-        text += " (the length of the cuts; %s gives %s)" % (how, fmt(width))
-    legend.append(text)
+        legend.append(("no segments, %s" % plural(len(o.records), "point record"), None))
+    text = "width %s (%s" % (width_text(o.width, options), width_options(options))
+    if cuts:
+        measured = distance(*cuts[0])
+        if all(math.isclose(distance(*c), abs(o.width), rel_tol=1e-9, abs_tol=1e-9) for c in cuts):
+            text += "; the length of every cut"
+        else:
+            text += "; the first cut measures %s" % fmt(measured)
+    legend.append((text + ")", None))
+    if extras:
+        legend.append(("point record%s %s drawn on %s own, outside the outline" % (
+            "" if len(extras) == 1 else "s", ", ".join(numbered(k) for k, _ in extras),
+            "its" if len(extras) == 1 else "their"), None))
+    if any(k not in given for k in range(1, n + 1)):
+        legend.append(("rings: points that no record gave; they stand at 0, 0", None))
     if result.carried:
-        legend.append("%s carried into the result" % plural(result.carried, "comment or bz line"))
+        legend.append(("%s carried into the result" % plural(result.carried, "comment or bz line"), None))
     said = [printable(word) for word in stderr.decode("cp932", "replace").split()]
     if said:
-        legend.append("chamfer said: " + " ".join(said))
+        legend.append(("chamfer said: " + " ".join(said), None))
     if any(math.hypot(view.x(c[2]) - view.x(c[0]), view.y(c[3]) - view.y(c[1])) < SHORT_CUT for c in cuts):
-        legend.append("red rings: cuts too short to see at this scale")
+        legend.append(("red rings: cuts too short to see at this scale", None))
     if status != 0:
-        legend.append("chamfer exited with status %d" % status)
+        legend.append(("chamfer exited with status %d" % status, None))
     for i, p in enumerate(points):
-        if not (math.isfinite(p[0]) and math.isfinite(p[1])):
-            legend.append("point %d (%r, %r) cannot be drawn" % (i + 1, p[0], p[1]))
+        if not finite(p):
+            legend.append(("point %d (%s, %s) cannot be drawn" % (i + 1, show(p[0]), show(p[1])), None))
+    for k, x, y in apart:
+        if not finite((x, y)):
+            legend.append(("point record %s (%s, %s) cannot be drawn" % (numbered(k), show(x), show(y)), None))
 
-    # Below the drawing: chamfer's message, if it refused, then the legend.
-    band_top = MARGIN + view.draw_h + MARGIN / 2
+    pix = [(i, (view.x(p[0]), view.y(p[1]))) for i, p in drawable]
+    extra_pix = [(k, (view.x(p[0]), view.y(p[1]))) for k, p in extras]
+    placed = []
+    ringed = [j for j, (i, _) in enumerate(pix) if i == o.corner]
+    labels = place_labels([p for _, p in pix], placed, ringed)
+    for _, p in extra_pix:
+        labels += place_labels([p], placed)
+    at = dict(pix)
+    if o.closed and 2 in at:    # closing repeats point 2 after the last
+        at.setdefault(n + 1, at[2])
+
+    # Below the drawing and every label: chamfer's message, if it refused,
+    # then the legend.
+    lowest = max([MARGIN + view.draw_h] + [y + LABEL_SIZE * 0.35 for _, y in labels])
+    band_top = lowest + MARGIN / 2
     band = LEGEND_LINE * len(result.messages) + 14 if result.messages else 0.0
     key_top = band_top + band + MARGIN / 2 + (8 if band else 0)
     height = key_top + LEGEND_LINE * (len(legend) + 1) + 16
-    w = view.width
     out = []
     add = out.append
     add('<?xml version="1.0" encoding="UTF-8"?>')
     add('<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s" '
         'font-family="%s" font-size="13">' % (num(w), num(height), num(w), num(height), FONT))
-    add("<title>%s</title>" % escape(legend[0]))
+    add("<title>%s</title>" % escape(legend[0][0]))
     add('<rect width="%s" height="%s" fill="#ffffff"/>' % (num(w), num(height)))
 
-    pix = [(i, (view.x(p[0]), view.y(p[1]))) for i, p in drawable]
+    # The side or corner that refused, under everything else.
+    marked = set()
+    if o.side and all(k in at for k in o.side):
+        (x1, y1), (x2, y2) = at[o.side[0]], at[o.side[1]]
+        add('<line class="refused side" x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s" stroke-width="%s" '
+            'stroke-linecap="round" stroke-opacity="0.55"/>' % (
+                num(x1), num(y1), num(x2), num(y2), REFUSED, REFUSED_STROKE))
+        marked.update(o.side)
+    if o.corner and o.corner in at:
+        x, y = at[o.corner]
+        add('<circle class="refused corner" cx="%s" cy="%s" r="%s" fill="none" stroke="%s" '
+            'stroke-width="2.5"/>' % (num(x), num(y), CORNER_RING, REFUSED))
+        marked.add(o.corner)
+
     add('<g id="input" fill="none" stroke="%s" stroke-width="%s" stroke-linejoin="round">' % (GREY, INPUT_STROKE))
-    if len(pix) > 1:
-        add('<polyline points="%s"/>' % " ".join("%s,%s" % (num(x), num(y)) for _, (x, y) in pix))
+    # A point that cannot be drawn breaks the line: no side is drawn that is not there.
+    runs, current = [], []
+    for i, p in enumerate(points):
+        if finite(p):
+            current.append(at[i + 1])
+        elif current:
+            runs.append(current)
+            current = []
+    runs.append(current)
+    for run in runs:
+        if len(run) > 1:
+            add('<polyline points="%s"/>' % " ".join("%s,%s" % (num(x), num(y)) for x, y in run))
     add("</g>")
 
     add('<g id="result" stroke-width="%s" stroke-linecap="round">' % SEGMENT_STROKE)
@@ -442,13 +459,26 @@ def picture(d, result, options, name, status, stderr, width, how):
             add('<circle class="ring" cx="%s" cy="%s" r="6"/>' % (num(x), num(y)))
         add("</g>")
 
-    add('<g id="points" fill="%s">' % GREY)
-    for _, (x, y) in pix:
-        add('<circle cx="%s" cy="%s" r="%s"/>' % (num(x), num(y), DOT_RADIUS))
+    # A point that no record gave is a ring, drawn first: a point given at the
+    # same place shows inside it.
+    add('<g id="points" fill="%s" stroke="%s">' % (GREY, GREY))
+    for i, (x, y) in pix:
+        if i not in given:
+            add('<circle class="no record" cx="%s" cy="%s" r="%s" fill="none" stroke-width="1.2"/>' % (
+                num(x), num(y), DOT_RADIUS + 2))
+    for i, (x, y) in pix:
+        if i in given:
+            add('<circle cx="%s" cy="%s" r="%s"/>' % (num(x), num(y), DOT_RADIUS))
+    for _, (x, y) in extra_pix:
+        add('<circle class="apart" cx="%s" cy="%s" r="%s" fill="%s" stroke="%s"/>' % (
+            num(x), num(y), DOT_RADIUS, REFUSED if o.refused else GREY, REFUSED if o.refused else GREY))
     add("</g>")
     add('<g id="labels" font-size="%s" fill="#404040" text-anchor="middle">' % LABEL_SIZE)
-    for (i, _), (x, y) in zip(pix, place_labels([p for _, p in pix])):
-        add('<text class="label" x="%s" y="%s">%d</text>' % (num(x), num(y + LABEL_SIZE * 0.35), i))
+    apart_from = len(pix)
+    for j, ((i, _), (x, y)) in enumerate(zip(pix + extra_pix, labels)):
+        red = (i in marked) if j < apart_from else o.refused is not None
+        add('<text class="label" x="%s" y="%s"%s>%s</text>' % (
+            num(x), num(y + LABEL_SIZE * 0.35), ' fill="%s" font-weight="bold"' % REFUSED if red else "", numbered(i)))
     add("</g>")
 
     if result.messages:
@@ -460,13 +490,18 @@ def picture(d, result, options, name, status, stderr, width, how):
         add("</g>")
 
     add('<g id="legend" fill="#202020">')
-    for k, text in enumerate(legend):
-        add('<text x="16" y="%s"%s>%s</text>' % (
-            num(key_top + LEGEND_LINE * k), ' font-weight="bold"' if k == 0 else "", escape(text)))
+    for k, (text, cls) in enumerate(legend):
+        attrs = ' font-weight="bold"' if k == 0 else ""
+        if cls:
+            attrs += ' class="%s" fill="%s"' % (cls, REFUSED)
+        add('<text x="16" y="%s"%s>%s</text>' % (num(key_top + LEGEND_LINE * k), attrs, escape(text)))
     y = key_top + LEGEND_LINE * len(legend) - 4
     x = 16.0
-    for label, colour, stroke in (("input points", GREY, INPUT_STROKE), ("straight pieces", BLACK, SEGMENT_STROKE),
-                                  ("cuts", RED, SEGMENT_STROKE)):
+    key = [("input points", GREY, INPUT_STROKE), ("straight pieces", BLACK, SEGMENT_STROKE),
+           ("cuts", RED, SEGMENT_STROKE)]
+    if marked:
+        key.append(("where it refused", REFUSED, REFUSED_STROKE))
+    for label, colour, stroke in key:
         add('<line x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s" stroke-width="%s"/>' % (
             num(x), num(y), num(x + 24), num(y), colour, stroke))
         add('<text x="%s" y="%s">%s</text>' % (num(x + 30), num(y + 4.5), label))
@@ -485,37 +520,80 @@ def default_program():
     return None
 
 
+def beside(program):
+    """chamfer-outline beside the program, with the program's suffix."""
+    suffix = ".exe" if program.lower().endswith(".exe") else ""
+    return os.path.join(os.path.dirname(program), OUTLINE + suffix)
+
+
+WITH_VALUE = ("--program", "--outline", "--launcher", "--output")
+
+
+def split_arguments(argv):
+    """The preview's own arguments, and chamfer's options: after the exchange
+    file, a word beginning with "--" is the preview's, every other is chamfer's
+    (chamfer's own options begin with a single "/" or "-")."""
+    own, options = [], []
+    seen_file = False
+    i = 0
+    while i < len(argv):
+        arg = argv[i]
+        if seen_file and not arg.startswith("--"):
+            options.append(arg)
+        else:
+            own.append(arg)
+            if arg in WITH_VALUE and i + 1 < len(argv):
+                i += 1
+                own.append(argv[i])
+            elif not arg.startswith("-"):
+                seen_file = True
+        i += 1
+    return own, options
+
+
 def main(argv):
     parser = argparse.ArgumentParser(
-        prog="chamfer-preview", description="Runs chamfer on an exchange file and draws the result as SVG.")
+        prog="chamfer-preview", description="Runs chamfer on an exchange file and draws the result as SVG.",
+        epilog="Every word after the exchange file that does not begin with -- is an option for chamfer, "
+               "e.g. /c5; the preview's own options may stand before or after the file.")
     parser.add_argument("--program", default=default_program(), help="the chamfer program (default: the build's)")
-    parser.add_argument("--launcher", default="", help="command that runs the program, e.g. cmake/wine-run")
+    parser.add_argument("--outline", help="chamfer-outline, the companion (default: the one beside the program)")
+    parser.add_argument("--launcher", default="", help="command that runs the programs, e.g. cmake/wine-run")
     parser.add_argument("--output", help="the picture (default: the exchange file's name with .svg, here)")
     parser.add_argument("--keep", action="store_true", help="keep the scratch directory")
     parser.add_argument("exchange", help="the exchange file, as the host writes it")
-    parser.add_argument("options", nargs=argparse.REMAINDER, help="options for chamfer, e.g. /c5")
-    opts = parser.parse_args(argv)
+    own, options = split_arguments(argv)
+    opts, unknown = parser.parse_known_args(own)
+    if unknown:
+        parser.error("%s: not an option of the preview (chamfer's own options, such as /c5 or -c5, "
+                     "follow the exchange file)" % " ".join(unknown))
     if not opts.program:
         parser.error("no chamfer program found: give --program")
+    outline = opts.outline or beside(opts.program)
 
-    try:
-        with open(opts.exchange, "rb") as f:
-            data = f.read()
-    except OSError as e:
-        print("chamfer-preview: cannot read %s: %s" % (opts.exchange, e.strerror), file=sys.stderr)
+    if not os.path.isfile(opts.exchange):
+        print("chamfer-preview: cannot read %s: no such file" % opts.exchange, file=sys.stderr)
         return 2
     try:
-        status, result, out, err, work = run_chamfer(opts.program, opts.launcher, opts.exchange, opts.options, opts.keep)
+        status, result, out, err, work = run_chamfer(opts.program, opts.launcher, opts.exchange, options, opts.keep)
     except OSError as e:
         print("chamfer-preview: cannot run %s: %s" % (opts.program, e.strerror), file=sys.stderr)
         return 2
     sys.stdout.buffer.write(out)
     sys.stderr.buffer.write(err)
+    try:
+        read, answer, said = run_outline(outline, opts.launcher, opts.exchange, options)
+    except OSError as e:
+        print("chamfer-preview: cannot run %s (%s): build the chamfer_outline target, or give --outline"
+              % (outline, e.strerror), file=sys.stderr)
+        return 2
+    if read != 0:
+        print("chamfer-preview: %s could not read %s (status %d) %s" % (outline, opts.exchange, read, said.strip()),
+              file=sys.stderr)
+        return 2
 
-    d = read_exchange(data)
-    width, how = width_by_options(opts.options, d)
     name = os.path.basename(opts.exchange)
-    svg = picture(d, read_result(result), opts.options, name, status, err, width, how)
+    svg = picture(read_outline(answer), read_result(result), options, name, status, err)
     output = opts.output or os.path.splitext(name)[0] + ".svg"
     with open(output, "w", encoding="utf-8", newline="\n") as f:
         f.write(svg)

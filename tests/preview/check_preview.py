@@ -2,21 +2,30 @@
 """Checks chamfer-preview's pictures of the examples.
 
     check_preview.py --preview TOOL --program PATH [--launcher CMD] --source DIR CASE
-    check_preview.py ... --source DIR docs NAME [OPTION...]
+    check_preview.py ... --source DIR docs NAME INPUT [OPTION...]
     check_preview.py --list
 
 CASE names a row of CASES: the example is run through the preview and its SVG
 must parse, draw one segment per segment record the result holds (the counts
 below follow from the number of points: 2n - 3 for an open outline of n
 points, 2(n - 1) for a closed one; every second one a cut), label every input
-point at its place (y up), and show the refusal message when there is one.
-"scale" draws one outline at two sizes; "line_limit" a file that is refused
-before it is read. --list prints these cases, one a line, for the test
-suite to register. "docs NAME" checks that docs/NAME.svg is what the preview
-draws of examples/NAME.txt now.
+point at its place (y up), and show the refusal message when there is one;
+when chamfer refuses, the legend gives the reason and the side or corner is
+marked. "scale" draws one outline at two sizes; "line_limit" a file that is
+refused before it is read; "own_options" the preview's options after the
+file; "labels_clear" labels that stack below the drawing; "guard_wrong_row"
+is wrong on purpose and must fail. "docs NAME INPUT"
+checks that docs/NAME.svg is what the preview draws of INPUT now. --list
+prints the cases, one a line, for the test suite to register (the guard rows
+apart: a test expects them to fail).
+
+The reason's words are chamfer's own: where a row does not spell them out,
+the legend must give what chamfer-outline (beside the program) says.
 """
 import argparse
+import collections
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -29,18 +38,34 @@ TOO_MANY_LINES = "要素数オーバー    MAX=50000"
 CROSS = [(40, 0), (80, 0), (80, 40), (120, 40), (120, 80), (80, 80), (80, 120), (40, 120),
          (40, 80), (0, 80), (0, 40), (40, 40), (41, -2)]
 
-# example, options, the points as the file gives them, segments, cuts, and a
-# text the picture must show.
+STAIRS = [(20 * (k // 2) + (20 if k % 2 else 0), 20 * (k // 2)) for k in range(20)]
+
+# The example (from the source's top), its options, the outline's points as
+# the file gives them, segments, cuts, a text the picture must show; when
+# chamfer refuses, the reason (None: as chamfer-outline says) and the place
+# marked; point records drawn apart from the outline.
+Case = collections.namedtuple("Case", "example options points segments cuts shown reason place apart",
+                              defaults=(None, None, ()))
 CASES = {
-    "open": ("open.txt", ["/c5"], [(0, 0), (100, 0), (100, 100)], 3, 1, "open outline of 3 points"),
-    "closed": ("closed.txt", ["/c8"], CROSS, 24, 12, "closed outline of 13 points"),
-    "refused": ("refused_short_side.txt", ["/c5"], [(0, 0), (80, 0), (80, 6), (160, 6)], 0, 0, TOO_CLOSE),
-    "group_scale": ("group_scale.txt", ["/g150"], [(0, 0), (60, 0), (60, 40), (120, 40)], 5, 2,
-                    "width 3 (/g150 divided by the scale 50 of group 2; the length of every cut)"),
-    "comments": ("comments.txt", ["/c5"], [(0, 0), (80, 0), (80, 60), (160, 60)], 5, 2,
-                 "5 comment or bz lines carried"),
-    "point_forms": ("point_forms.txt", ["/c5"], [(0, 0), (60, 0), (60, 50), (120, 50), (120, 100)], 7, 3,
-                    "open outline of 5 points"),
+    "open": Case("examples/open.txt", ["/c5"], [(0, 0), (100, 0), (100, 100)], 3, 1, "open outline of 3 points"),
+    "closed": Case("examples/closed.txt", ["/c8"], CROSS, 24, 12, "closed outline of 13 points"),
+    "refused": Case("examples/refused_short_side.txt", ["/c5"], [(0, 0), (80, 0), (80, 6), (160, 6)], 0, 0,
+                    TOO_CLOSE,
+                    "the side from point 2 to point 3 is 6.000 long, shorter than twice the width (10.000)",
+                    ("side", 2, 3)),
+    "turns_back": Case("docs/refused/turns_back.txt", ["/c5"], [(0, 0), (100, 0), (40, 0), (40, 60)], 0, 0,
+                       TOO_CLOSE, None, ("corner", 2)),
+    "too_many_points": Case("docs/refused/too_many_points.txt", ["/c5"], STAIRS[:19], 0, 0, TOO_CLOSE, None,
+                            None, [(20, STAIRS[19])]),
+    "group_scale": Case("examples/group_scale.txt", ["/g150"], [(0, 0), (60, 0), (60, 40), (120, 40)], 5, 2,
+                        "width 3 (options /g150; the length of every cut)"),
+    "comments": Case("examples/comments.txt", ["/c5"], [(0, 0), (80, 0), (80, 60), (160, 60)], 5, 2,
+                     "5 comment or bz lines carried"),
+    # Wrong on purpose (open.txt draws 3 segments, 1 cut): a test expects this row to fail.
+    "guard_wrong_row": Case("examples/open.txt", ["/c5"], [(0, 0), (100, 0), (100, 100)], 4, 2,
+                            "open outline of 3 points"),
+    "point_forms": Case("examples/point_forms.txt", ["/c5"], [(0, 0), (60, 0), (60, 50), (120, 50), (120, 100)],
+                        7, 3, "open outline of 5 points"),
 }
 
 
@@ -67,19 +92,66 @@ def polyline(root):
 
 
 def check_places(points, pixels, failures):
-    """The pixels are the points scaled alike on both axes, with y pointing up."""
+    """The pixels are the points scaled alike on both axes, with y pointing up.
+    Returns the map from points to pixels, or None."""
     if len(points) != len(pixels):
         failures.append("%d points drawn, expected %d" % (len(pixels), len(points)))
-        return
+        return None
     (x0, y0), (qx0, qy0) = points[0], pixels[0]
     far = max(range(len(points)), key=lambda i: abs(points[i][0] - x0) + abs(points[i][1] - y0))
     dx, dy = points[far][0] - x0, points[far][1] - y0
     k = ((pixels[far][0] - qx0) * dx - (pixels[far][1] - qy0) * dy) / (dx * dx + dy * dy)
     if k <= 0:
         failures.append("the drawing is mirrored or flipped (scale %g)" % k)
-    for (x, y), (qx, qy) in zip(points, pixels):
-        if abs(qx0 + k * (x - x0) - qx) > 0.02 or abs(qy0 - k * (y - y0) - qy) > 0.02:
-            failures.append("point (%g, %g) drawn at (%g, %g)" % (x, y, qx, qy))
+    place = lambda p: (qx0 + k * (p[0] - x0), qy0 - k * (p[1] - y0))
+    for p, q in zip(points, pixels):
+        if max(abs(a - b) for a, b in zip(place(p), q)) > 0.02:
+            failures.append("point (%g, %g) drawn at (%g, %g)" % (p + q))
+    return place
+
+
+def near(a, b):
+    return max(abs(u - v) for u, v in zip(a, b)) <= 0.02
+
+
+def refusal_words(opts, exchange, options):
+    """What chamfer-outline, beside the program, gives as the reason."""
+    suffix = ".exe" if opts.program.lower().endswith(".exe") else ""
+    outline = os.path.join(os.path.dirname(opts.program), "chamfer-outline" + suffix)
+    command = (opts.launcher.split() if opts.launcher else []) + [outline, exchange] + options
+    out = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, timeout=100).stdout
+    return [l[8:] for l in out.decode("utf-8", "replace").splitlines() if l.startswith("refused ")]
+
+
+def check_refusal(root, case, exchange, place, opts, failures):
+    """The legend says the reason in chamfer's words; the side or corner is
+    marked, and its point numbers and those of the records apart from the
+    outline are drawn in the refusal colour, no other."""
+    said = " ".join(texts(root, "reason"))
+    words = [case.reason] if case.reason else refusal_words(opts, exchange, case.options)
+    if len(words) != 1 or said != "refused: " + words[0]:
+        failures.append("the legend says %r, chamfer %r" % (said, words))
+    red = sorted(int(t.text) for t in root.iter(NS + "text") if t.get("class") == "label" and t.get("fill"))
+    marks = [e for e in root.iter() if (e.get("class") or "").startswith("refused")]
+    numbers = list(case.place[1:]) if case.place else []
+    if red != sorted(numbers + [k for k, _ in case.apart]):
+        failures.append("labels %s in the refusal colour, expected %s and those apart" % (red, numbers))
+    if case.place is None:
+        if marks:
+            failures.append("marked %s where no place refused" % [m.get("class") for m in marks])
+        return
+    kind = case.place[0]
+    if [m.get("class") for m in marks] != ["refused " + kind]:
+        failures.append("marks %s, expected one refused %s" % ([m.get("class") for m in marks], kind))
+        return
+    m = marks[0]
+    want = [place(case.points[k - 1]) for k in numbers]
+    if kind == "side":
+        ends = [(float(m.get("x1")), float(m.get("y1"))), (float(m.get("x2")), float(m.get("y2")))]
+        if not all(near(a, b) for a, b in zip(ends, want)):
+            failures.append("side marked from %s to %s, expected %s" % (ends[0], ends[1], want))
+    elif not near((float(m.get("cx")), float(m.get("cy"))), want[0]):
+        failures.append("corner marked at (%s, %s), expected %s" % (m.get("cx"), m.get("cy"), want[0]))
 
 
 def check_inside(root, failures):
@@ -94,9 +166,11 @@ def check_inside(root, failures):
 
 
 def check_case(opts, name, work):
-    example, options, points, n_segments, n_cuts, shown = CASES[name]
+    case = CASES[name]
+    points = case.points
     out = os.path.join(work, name + ".svg")
-    status, stdout = run_preview(opts, os.path.join(opts.source, "examples", example), options, out)
+    exchange = os.path.join(opts.source, case.example)
+    status, stdout = run_preview(opts, exchange, case.options, out)
     failures = []
     if status != 0:
         failures.append("exit status %d" % status)
@@ -105,20 +179,29 @@ def check_case(opts, name, work):
     root = ET.parse(out).getroot()
     segs = segments(root)
     cuts = [s for s in segs if s.get("class") == "segment cut"]
-    if len(segs) != n_segments or len(cuts) != n_cuts:
-        failures.append("%d segments and %d cuts drawn, expected %d and %d" % (len(segs), len(cuts), n_segments, n_cuts))
+    if len(segs) != case.segments or len(cuts) != case.cuts:
+        failures.append("%d segments and %d cuts drawn, expected %d and %d" % (
+            len(segs), len(cuts), case.segments, case.cuts))
     if [s.get("class") for s in segs] != [("segment cut" if i % 2 else "segment straight") for i in range(len(segs))]:
         failures.append("cuts are not every second segment")
     labels = texts(root, "label")
-    if labels != [str(i) for i in range(1, len(points) + 1)]:
+    if labels != [str(i) for i in range(1, len(points) + 1)] + [str(k) for k, _ in case.apart]:
         failures.append("labels %s" % labels)
-    check_places(points, polyline(root), failures)
+    place = check_places(points, polyline(root), failures)
+    apart = [(float(c.get("cx")), float(c.get("cy"))) for c in root.iter(NS + "circle") if c.get("class") == "apart"]
+    if place and (len(apart) != len(case.apart) or
+                  not all(near(q, place(p)) for q, (_, p) in zip(apart, case.apart))):
+        failures.append("points apart drawn at %s, expected %s" % (apart, [place(p) for _, p in case.apart]))
     check_inside(root, failures)
-    if not any(shown in t for t in texts(root)):
-        failures.append("no text shows %r" % shown)
+    if not any(case.shown in t for t in texts(root)):
+        failures.append("no text shows %r" % case.shown)
     messages = texts(root, "message")
-    if (shown == TOO_CLOSE) != (messages == [TOO_CLOSE]):
+    if (case.shown == TOO_CLOSE) != (messages == [TOO_CLOSE]):
         failures.append("messages %s" % messages)
+    if case.shown == TOO_CLOSE and place:
+        check_refusal(root, case, exchange, place, opts, failures)
+    elif texts(root, "reason") or any((e.get("class") or "").startswith("refused") for e in root.iter()):
+        failures.append("a refusal shown where chamfer drew the outline")
     if name == "open":
         # The cut of width 5 at (100, 0): 3.535533905933 back along each side.
         k = (polyline(root)[1][0] - polyline(root)[0][0]) / 100
@@ -195,10 +278,55 @@ def check_line_limit(opts, work):
     return failures
 
 
-def check_docs(opts, work, name, options):
+def check_own_options(opts, work):
+    """The preview's options after the file are its own, not chamfer's; a width
+    with more decimals than %g shows is given as the option wrote it."""
+    failures = []
+    out = os.path.join(work, "open.svg")
+    command = [sys.executable, opts.preview, "--program", opts.program, os.path.join(opts.source, "examples/open.txt"),
+               "/c2.123456789", "--launcher=" + opts.launcher, "--keep", "--output", out]
+    proc = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
+    stdout = proc.stdout.decode("utf-8", "replace")
+    kept = [l[len("scratch directory: "):] for l in stdout.splitlines() if l.startswith("scratch directory: ")]
+    if proc.returncode != 0 or not kept or not os.path.isdir(kept[0]):
+        failures.append("--keep after the file: status %d, %r" % (proc.returncode, stdout))
+    for directory in kept:
+        shutil.rmtree(directory, ignore_errors=True)
+    root = ET.parse(out).getroot()
+    shown = texts(root)
+    if len(segments(root)) != 3 or any("illegal" in t or "said" in t for t in shown):
+        failures.append("chamfer was given more than /c2.123456789: %s" % shown)
+    if "width 2.123456789 (options /c2.123456789; the length of every cut)" not in shown:
+        failures.append("the width is not shown as the option gave it: %s" % shown)
+    # A word after the file that begins with "--" and is not the preview's is refused.
+    command = [sys.executable, opts.preview, "--program", opts.program, "--output", os.path.join(work, "x.svg"),
+               os.path.join(opts.source, "examples/open.txt"), "/c5", "--bogus"]
+    proc = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
+    if proc.returncode != 2 or b"--bogus" not in proc.stderr or os.path.exists(os.path.join(work, "x.svg")):
+        failures.append("--bogus: status %d, %r" % (proc.returncode, proc.stderr))
+    return failures
+
+
+def check_labels_clear(opts, work):
+    """Points 2 to 5 coincide: their labels stack below the drawing, and the
+    message band must start below the last of them."""
+    path = os.path.join(work, "stack.txt")
+    write_exchange(path, ["hp1 0 0"] + ["hp%d 50 0" % k for k in range(2, 6)])
+    out = os.path.join(work, "stack.svg")
+    run_preview(opts, path, ["/c5"], out)
+    root = ET.parse(out).getroot()
+    failures = []
+    band = [float(r.get("y")) for g in root if g.get("id") == "message" for r in g.iter(NS + "rect")]
+    lowest = max(float(t.get("y")) + 0.25 * 12 for t in root.iter(NS + "text") if t.get("class") == "label")
+    if sorted(texts(root, "label")) != ["1", "2", "3", "4", "5"] or len(band) != 1 or lowest > band[0]:
+        failures.append("labels %s reach %g, the message band starts at %s" % (texts(root, "label"), lowest, band))
+    return failures
+
+
+def check_docs(opts, work, name, exchange, options):
     committed = os.path.join(opts.source, "docs", name + ".svg")
     out = os.path.join(work, name + ".svg")
-    run_preview(opts, os.path.join(opts.source, "examples", name + ".txt"), options, out)
+    run_preview(opts, os.path.join(opts.source, exchange), options, out)
     with open(committed, "rb") as a, open(out, "rb") as b:
         if a.read() != b.read():
             return ["%s is not what the preview draws now: remake it with the docs target" % committed]
@@ -207,7 +335,8 @@ def check_docs(opts, work, name, options):
 
 def main():
     if sys.argv[1:] == ["--list"]:
-        print("\n".join(list(CASES) + ["scale", "line_limit"]))
+        rows = [name for name in CASES if not name.startswith("guard_")]
+        print("\n".join(rows + ["scale", "line_limit", "own_options", "labels_clear"]))
         return 0
     parser = argparse.ArgumentParser()
     parser.add_argument("--preview", required=True)
@@ -222,8 +351,12 @@ def main():
             failures = check_scale(opts, work)
         elif opts.case == "line_limit":
             failures = check_line_limit(opts, work)
+        elif opts.case == "own_options":
+            failures = check_own_options(opts, work)
+        elif opts.case == "labels_clear":
+            failures = check_labels_clear(opts, work)
         elif opts.case == "docs":
-            failures = check_docs(opts, work, opts.rest[0], opts.rest[1:])
+            failures = check_docs(opts, work, opts.rest[0], opts.rest[1], opts.rest[2:])
         else:
             failures = check_case(opts, opts.case, work)
     if failures:
