@@ -24,6 +24,7 @@ add_executable(unit_tests
   exchange/scan_test.cpp
   geometry/chamfer_test.cpp
   geometry/corners_test.cpp
+  platform/pieces_test.cpp
   platform/retry_test.cpp
   platform/textfile_test.cpp
   tests/support.cpp)

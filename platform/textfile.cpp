@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "platform/pieces.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -158,6 +160,34 @@ bool tf_write_piece(TextFile& t, const char* piece, std::size_t n) {
   put(t, piece, line_end ? n - 1 : n);
   if (line_end) put(t, "\r\n", 2);
   return !t.failed;
+}
+
+unsigned tf_copy_counting(TextFile& in, TextFile& out, unsigned most) {
+  PieceCount count;
+  flush(out);  // what was written before goes first
+  for (;;) {
+    if (in.pos == in.len) {
+      if (in.at_end) break;
+      in.pos = 0;
+      in.len = std::fread(in.buf, 1, kTextBufferSize, in.file);
+      if (in.len == 0) {
+        in.at_end = true;
+        if (std::ferror(in.file)) in.failed = true;
+        break;
+      }
+    }
+    const char* block = in.buf + in.pos;
+    std::size_t n = in.len - in.pos;
+    in.pos = in.len;
+    pc_add(count, block, n);
+    if (std::fwrite(block, 1, n, out.file) != n) {
+      out.failed = true;
+      break;
+    }
+    if (count.pieces >= most) return most;
+  }
+  std::uint64_t total = pc_total(count);
+  return total < most ? static_cast<unsigned>(total) : most;
 }
 
 bool tf_printf(TextFile& t, const char* format, ...) {
