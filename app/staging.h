@@ -20,8 +20,9 @@ inline constexpr unsigned kLineLimit = 50000;
 // run ends with status -1, as when "JWC_TEMP.TXT" cannot be opened.
 void stage_in();
 
-// Copies text file `from` to `to`, line by line, and returns the number of
-// lines copied: at most kLineLimit + 1, enough to tell that `from` is too long.
+// Copies file `from` to `to` byte for byte and returns the number of lines it
+// holds, each piece of a long line counted as a line: at most kLineLimit + 1,
+// enough to tell that `from` is too long (the copy may then stop short).
 // A file or symbolic link named `to` is removed first (a directory is not).
 // Ends the run with status -1 when a file cannot be opened, read or written.
 unsigned Tcopy(const char* from, const char* to);
