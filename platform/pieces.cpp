@@ -29,11 +29,19 @@ void pc_add(PieceCount& c, const char* p, std::size_t n) {
   std::size_t start = 0;  // where the line not yet ended begins in p
   std::size_t k = 0;
 #if defined(__SSE2__)
-  // Sixteen bytes at a time: a bit for each LF, and only those looked at.
+  // 64 bytes a step, sixteen a compare; most steps hold no LF (a line is
+  // longer), and only the LFs of the others are looked at one by one.
   const __m128i lf = _mm_set1_epi8('\n');
-  for (; k + 16 <= n; k += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-    unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+  auto hits = [&](std::size_t at) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), lf);
+  };
+  auto bits_of = [](__m128i hit) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit)));
+  };
+  for (; k + 64 <= n; k += 64) {
+    __m128i a = hits(k), b = hits(k + 16), c2 = hits(k + 32), d = hits(k + 48);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c2, d))) == 0) continue;
+    std::uint64_t bits = bits_of(a) | bits_of(b) << 16 | bits_of(c2) << 32 | bits_of(d) << 48;
     while (bits != 0) {
       std::size_t at = k + static_cast<std::size_t>(std::countr_zero(bits));
       end_line(c, p, start, at);
