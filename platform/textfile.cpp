@@ -105,6 +105,23 @@ std::size_t find_break(const char* p, std::size_t n, bool cr, char* copy) {
   return k;
 }
 
+// The offset of the first LF in p[0, n), or n: as find_break without CR or
+// copy, 64 bytes a step where most steps find nothing.
+std::size_t find_lf(const char* p, std::size_t n) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  auto hits = [&](std::size_t at) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), lf);
+  };
+  for (; k + 64 <= n; k += 64) {
+    __m128i a = hits(k), b = hits(k + 16), c = hits(k + 32), d = hits(k + 48);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) break;
+  }
+#endif
+  return k + find_break(p + k, n - k, false, nullptr);
+}
+
 }  // namespace
 
 bool tf_open_read(TextFile& t, const char* name) { return open_file(t, name, "rb"); }
@@ -112,31 +129,27 @@ bool tf_open_read(TextFile& t, const char* name) { return open_file(t, name, "rb
 bool tf_open_write(TextFile& t, const char* name) { return open_file(t, name, "wb"); }
 
 std::size_t tf_read_piece(TextFile& t, char* out) {
-  std::size_t n = 0;
-  while (n < kPieceMax) {
-    fill(t, 2);  // a CR needs the byte after it in view
-    if (t.pos == t.len) break;
-    const char* p = t.buf + t.pos;
-    std::size_t avail = t.len - t.pos;
-    if (avail > kPieceMax - n) avail = kPieceMax - n;
-    std::size_t k = find_break(p, avail, true, out + n);
-    n += k;
-    t.pos += k;
-    if (k == avail) continue;
-    if (p[k] == '\n') {
-      out[n++] = '\n';
-      t.pos += 1;
-      break;
-    }
-    fill(t, 2);
-    if (t.len - t.pos >= 2 && t.buf[t.pos + 1] == '\n') {
-      out[n++] = '\n';
-      t.pos += 2;
-      break;
-    }
-    out[n++] = '\r';
-    t.pos += 1;
+  // A whole piece and the byte after it in view: that is as far as its line
+  // end can lie (a CR LF after 253 characters).
+  fill(t, kPieceMax + 1);
+  std::size_t avail = t.len - t.pos;
+  if (avail == 0) return 0;
+  const char* p = t.buf + t.pos;
+  std::size_t look = avail < kPieceMax + 1 ? avail : kPieceMax + 1;
+  // Only the LF ends a piece early: a CR is a character unless an LF follows
+  // it, and then it is the last before the LF.
+  std::size_t lf = find_lf(p, look);
+  std::size_t n, used;
+  if (lf < look && lf > 0 && p[lf - 1] == '\r') {
+    n = lf, used = lf + 1;  // CR LF, read as LF
+  } else if (lf < look && lf < kPieceMax) {
+    n = used = lf + 1;
+  } else {
+    n = used = avail < kPieceMax ? avail : kPieceMax;  // no line end within the piece
   }
+  std::memcpy(out, p, n);
+  if (used > n) out[n - 1] = '\n';
+  t.pos += used;
   return n;
 }
 
