@@ -52,13 +52,30 @@ bool flush(TextFile& t) {
   return !t.failed;
 }
 
+// Copies n bytes that do not overlap, as memcpy: the Windows C runtime's
+// memcpy costs a piece's copy several times over. Sixteen bytes at a time
+// where the processor has SSE2, the last sixteen overlapping the ones before.
+void copy_bytes(char* to, const char* from, std::size_t n) {
+#if defined(__SSE2__)
+  if (n >= 16) {
+    for (std::size_t k = 0; k + 16 < n; k += 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16)));
+    return;
+  }
+#endif
+  for (std::size_t k = 0; k < n; ++k) to[k] = from[k];
+}
+
 // Appends bytes that hold no LF to the write buffer.
 void put(TextFile& t, const char* data, std::size_t n) {
   while (n > 0) {
     if (t.pos == kTextBufferSize) flush(t);
     std::size_t room = kTextBufferSize - t.pos;
     std::size_t k = n < room ? n : room;
-    std::memcpy(t.buf + t.pos, data, k);
+    copy_bytes(t.buf + t.pos, data, k);
     t.pos += k;
     data += k;
     n -= k;
@@ -147,7 +164,7 @@ std::size_t tf_read_piece(TextFile& t, char* out) {
   } else {
     n = used = avail < kPieceMax ? avail : kPieceMax;  // no line end within the piece
   }
-  std::memcpy(out, p, n);
+  copy_bytes(out, p, n);
   if (used > n) out[n - 1] = '\n';
   t.pos += used;
   return n;
