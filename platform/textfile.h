@@ -44,7 +44,7 @@ bool tf_write(TextFile& t, const char* data, std::size_t n);
 
 // Writes one piece as tf_read_piece gave it, its LF as CR LF. A piece can
 // hold an LF only as its last byte, so nothing else needs looking at: the
-// copies of whole files go through here.
+// lines copied into the result go through here.
 bool tf_write_piece(TextFile& t, const char* piece, std::size_t n);
 
 // Copies what is left of `in` to `out` byte for byte, each block written as
