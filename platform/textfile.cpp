@@ -82,61 +82,45 @@ void put(TextFile& t, const char* data, std::size_t n) {
   }
 }
 
-#if defined(__SSE2__)
-// One bit for each of the 16 bytes in v that is an LF, or a CR when `cr` is
-// set; the first byte's bit is the lowest.
-unsigned break_bits(__m128i v, bool cr) {
-  __m128i hit = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
-  if (cr) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
-  return static_cast<unsigned>(_mm_movemask_epi8(hit));
-}
-#endif
-
-// The offset of the first LF in p[0, n), or of the first LF or CR when `cr`
-// is set; n when there is none. When `copy` is given, the bytes before it are
-// copied there on the way (and further ones may be, up to n in all).
+// The offset of the first LF in p[0, n), or n when there is none. When `copy`
+// is given, the bytes before it are copied there on the way (and further ones
+// may be, up to n in all): one pass finds and copies a piece.
 //
-// One pass of the program's own: the Windows C runtime's memchr goes byte by
-// byte, and finding both would take two. Sixteen bytes at a time where the
-// processor has SSE2, as every x86-64 one has.
-std::size_t find_break(const char* p, std::size_t n, bool cr, char* copy) {
-  std::size_t k = 0;
-#if defined(__SSE2__)
-  if (n >= 16) {
-    for (; k + 16 <= n; k += 16) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-      if (copy != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + k), v);
-      if (unsigned bits = break_bits(v, cr)) return k + static_cast<std::size_t>(std::countr_zero(bits));
-    }
-    if (k == n) return n;
-    // The last 16 bytes again: those before k hold no break.
-    k = n - 16;
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-    if (copy != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + k), v);
-    unsigned bits = break_bits(v, cr);
-    return bits != 0 ? k + static_cast<std::size_t>(std::countr_zero(bits)) : n;
-  }
-#endif
-  for (; k < n && p[k] != '\n' && !(cr && p[k] == '\r'); ++k)
-    if (copy != nullptr) copy[k] = p[k];
-  return k;
-}
-
-// The offset of the first LF in p[0, n), or n: as find_break without CR or
-// copy, 64 bytes a step where most steps find nothing.
-std::size_t find_lf(const char* p, std::size_t n) {
+// The program's own: the Windows C runtime's memchr goes byte by byte. Where
+// the processor has SSE2, as every x86-64 one has, 64 bytes a step (most
+// steps find nothing), then 16, the last 16 overlapping the ones before.
+std::size_t find_lf(const char* p, std::size_t n, char* copy) {
   std::size_t k = 0;
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n');
-  auto hits = [&](std::size_t at) {
-    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), lf);
+  auto load = [&](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
+  auto store = [&](std::size_t at, __m128i v) {
+    if (copy != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + at), v);
   };
   for (; k + 64 <= n; k += 64) {
-    __m128i a = hits(k), b = hits(k + 16), c = hits(k + 32), d = hits(k + 48);
-    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) break;
+    __m128i a = load(k), b = load(k + 16), c = load(k + 32), d = load(k + 48);
+    store(k, a), store(k + 16, b), store(k + 32, c), store(k + 48, d);
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, lf), _mm_cmpeq_epi8(b, lf)),
+                               _mm_or_si128(_mm_cmpeq_epi8(c, lf), _mm_cmpeq_epi8(d, lf)));
+    if (_mm_movemask_epi8(hit) != 0) break;
+  }
+  for (; k + 16 <= n; k += 16) {
+    __m128i v = load(k);
+    store(k, v);
+    if (unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))))
+      return k + static_cast<std::size_t>(std::countr_zero(bits));
+  }
+  if (k < n && n >= 16) {
+    std::size_t at = n - 16;  // bytes before k hold no LF
+    __m128i v = load(at);
+    store(at, v);
+    unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))) >> (k - at);
+    return bits != 0 ? k + static_cast<std::size_t>(std::countr_zero(bits)) : n;
   }
 #endif
-  return k + find_break(p + k, n - k, false, nullptr);
+  for (; k < n && p[k] != '\n'; ++k)
+    if (copy != nullptr) copy[k] = p[k];
+  return k;
 }
 
 }  // namespace
@@ -152,28 +136,29 @@ std::size_t tf_read_piece(TextFile& t, char* out) {
   std::size_t avail = t.len - t.pos;
   if (avail == 0) return 0;
   const char* p = t.buf + t.pos;
-  std::size_t look = avail < kPieceMax + 1 ? avail : kPieceMax + 1;
+  std::size_t most = avail < kPieceMax ? avail : kPieceMax;
   // Only the LF ends a piece early: a CR is a character unless an LF follows
-  // it, and then it is the last before the LF.
-  std::size_t lf = find_lf(p, look);
-  std::size_t n, used;
-  if (lf < look && lf > 0 && p[lf - 1] == '\r') {
-    n = lf, used = lf + 1;  // CR LF, read as LF
-  } else if (lf < look && lf < kPieceMax) {
-    n = used = lf + 1;
-  } else {
-    n = used = avail < kPieceMax ? avail : kPieceMax;  // no line end within the piece
+  // it, and then it is the last before the LF. The piece's bytes are in
+  // `out` once the LF is found; when there is none within the piece, the
+  // byte just past a full one may be the LF of a CR LF.
+  std::size_t lf = find_lf(p, most, out);
+  if (lf < avail && p[lf] == '\n') {
+    bool crlf = lf > 0 && p[lf - 1] == '\r';
+    if (crlf || lf < kPieceMax) {
+      std::size_t n = crlf ? lf : lf + 1;  // CR LF is read as LF
+      out[n - 1] = '\n';
+      t.pos += lf + 1;
+      return n;
+    }
   }
-  copy_bytes(out, p, n);
-  if (used > n) out[n - 1] = '\n';
-  t.pos += used;
-  return n;
+  t.pos += most;  // no line end within the piece
+  return most;
 }
 
 bool tf_write(TextFile& t, const char* data, std::size_t n) {
   const char* end = data + n;
   while (data < end) {
-    const char* lf = data + find_break(data, static_cast<std::size_t>(end - data), false, nullptr);
+    const char* lf = data + find_lf(data, static_cast<std::size_t>(end - data), nullptr);
     if (lf == end) {
       put(t, data, static_cast<std::size_t>(end - data));
       break;
