@@ -27,18 +27,11 @@ void stage_in() {
 unsigned Tcopy(const char* from, const char* to) {
   static TextFile in;
   static TextFile out;
-  static char piece[kPieceMax];
   if (!tf_open_read(in, from)) fail(kExitCopyFailed, "Cannot open file: %s \n", from);
   // A stale file or symbolic link under `to` goes first: writing through a
   // link would overwrite whatever it points to.
   if (!pf_remove(to) || !tf_open_write(out, to)) fail(kExitCopyFailed, "Cannot open file: %s \n", to);
-  unsigned count = 0;
-  while (count <= kLineLimit) {
-    std::size_t n = tf_read_piece(in, piece);
-    if (n == 0) break;  // the end of the file, or a read that failed
-    ++count;
-    tf_write_piece(out, piece, n);
-  }
+  unsigned count = tf_copy_counting(in, out, kLineLimit + 1);
   if (!tf_close(out)) fail(kExitCopyFailed, "Cannot write file: %s \n", to);
   if (!tf_close(in)) fail(kExitCopyFailed, "Cannot read file: %s \n", from);
   return count;

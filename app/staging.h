@@ -16,10 +16,9 @@ inline constexpr unsigned kLineLimit = 50000;
 // run ends with kExitCopyFailed, as when "JWC_TEMP.TXT" cannot be opened.
 void stage_in();
 
-// Copies text file `from` to `to` piece by piece (a line of more than
-// kPieceMax characters is several pieces, each counted as a line) and returns
-// how many it copied. It stops after kLineLimit + 1, enough to tell that
-// `from` is too long: the copy of a longer file is then only its beginning.
+// Copies file `from` to `to` byte for byte and returns the number of lines it
+// holds, each piece of a long line counted as a line: at most kLineLimit + 1,
+// enough to tell that `from` is too long (the copy may then stop short).
 // A file or symbolic link named `to` is removed first (a directory is not).
 // Ends the run with kExitCopyFailed when a file cannot be opened, read or
 // written.

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Benchmark of chamfer on the largest exchange file it accepts.
 
-Times the program against a floor program that copies the same file three
-times through a 32 KiB buffer of its own (floor.c), natively and, for the
-Windows build, both as static .exe files under Wine, with the flow's file
-operations alone (flow.c) beside them as the limit; times the program on a
-typical small file against a hello-world .exe under Wine; and measures its
-peak resident memory on files of several sizes. This is a measurement, not a
+Times the program against the file operations of its own flow with nothing
+done to the bytes (flow.c), natively and, for the Windows build, both as .exe
+files started by wine64 directly against a running Wine server, with a floor
+program that copies the same file three times (floor.c) beside them; times the
+program on a typical small file against a hello-world .exe under Wine; and
+measures its peak resident memory on files of several sizes. This is a measurement, not a
 test: it prints PASS or MISS for each goal and exits 0 unless a run of the
 program itself went wrong.
 """
@@ -34,11 +34,11 @@ SEGMENTS = [
 TAIL = ["lg0", "ly0", "lt1", "lc2"]   # the first attributes, given back at the end
 FILLER = "abcdefghijklmnopqrstuvwxyz0123456789" * 8
 
-# Goals: the program against the floor on the maximal file (the flow reads the
-# file twice and writes it once, and half its lines again into the result; the
-# floor reads and writes it three times), and the typical file against a
+# Goals: the program against its flow's own file operations on the maximal file
+# (what any program that keeps the flow pays: the file read twice and written
+# once, half its lines again into the result), and the typical file against a
 # program that does nothing.
-NATIVE_GOAL, WINE_GOAL, TYPICAL_GOAL = 0.85, 0.80, 1.10
+NATIVE_GOAL, WINE_GOAL, TYPICAL_GOAL = 1.15, 1.05, 1.10
 MEMORY_LIMIT_KIB = 4096
 # Resident pages differ between runs of the same file by up to about 150 KiB
 # (measured: 3336 to 3480 KiB over ten runs), and the largest of 20 runs by up
@@ -78,9 +78,10 @@ def exchange_file(n, padded=True):
 class Runner:
     """Runs programs in fresh directories under scratch, each with the input hard-linked in."""
 
-    def __init__(self, scratch, launcher=()):
+    def __init__(self, scratch, launcher=(), env=None):
         self.scratch = scratch
         self.launcher = list(launcher)
+        self.env = env
 
     def run(self, program, source, expected=None, measure=False):
         """Runs program with no arguments in a fresh directory holding source as jwc_temp.txt.
@@ -99,7 +100,7 @@ class Runner:
             report = work + ".rss"
             argv = ["/usr/bin/time", "-f", "%M", "-o", report] + argv
         start = time.perf_counter()
-        rc = subprocess.run(argv, cwd=work, stdout=subprocess.DEVNULL).returncode
+        rc = subprocess.run(argv, cwd=work, stdout=subprocess.DEVNULL, env=self.env).returncode
         value = time.perf_counter() - start
         if measure:
             with open(report) as f:
@@ -139,6 +140,22 @@ class Runner:
             for i in order if k % 2 == 0 else order[::-1]:
                 times[i].append(self.run(runs[i][0], source, runs[i][1]))
         return times
+
+
+def wine_direct(root, prefix, program):
+    """Returns (launcher, environment) that start a Windows program by wine64 itself.
+
+    cmake/wine-run sets the prefix and its server up before each program (a
+    lock, a check that the server runs, the prefix made when missing), which
+    is most of the time of a short run. It runs once here, with `program`:
+    its server stays up while programs keep coming (30 s after the last), so
+    that each timed run is wine64 and the program alone.
+    """
+    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all",
+               WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d")
+    subprocess.run([os.path.join(root, "cmake", "wine-run"), program], env=env,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    return [os.environ.get("WINE", "/usr/lib/wine/wine64")], env
 
 
 def build(compiler, flags, source, output):
@@ -211,10 +228,10 @@ def main():
         sys.exit("could not build the bench's own programs")
     floor, flow, _ = native_bin
     native = Runner(scratch)
-    ratio, limit = report(["chamfer", "flow's file operations", "floor (3 copies)"],
-                          native.rounds(args.reps, big, [(program, big_result), (flow, None), (floor, None)]))
-    goals.append(("natively, maximal file at most %.2fx the floor (%.3fx; the flow's file operations alone %.3fx)" %
-                  (NATIVE_GOAL, ratio, limit), ratio <= NATIVE_GOAL))
+    ratio, floor_ratio = report(["chamfer", "floor (3 copies)", "flow's file operations"],
+                                native.rounds(args.reps, big, [(program, big_result), (floor, None), (flow, None)]))
+    goals.append(("natively, maximal file at most %.2fx the flow's file operations (%.3fx; the floor %.3fx)" %
+                  (NATIVE_GOAL, ratio, floor_ratio), ratio <= NATIVE_GOAL))
 
     print("\nunder Wine: %s" % windows_program)
     windows_bin = None
@@ -225,14 +242,14 @@ def main():
     if windows_bin is not None:
         floor_exe, flow_exe, hello_exe = windows_bin
         # One Wine prefix and server for all: the one the build's tests use.
-        os.environ.setdefault("WINEPREFIX", os.path.join(os.path.dirname(windows_program), "wineprefix"))
-        wine = Runner(scratch, [os.path.join(root, "cmake", "wine-run")])
-        print("  %d rounds, median (minimum)" % args.reps)
-        ratio, limit = report(["chamfer.exe", "flow's file operations", "floor.exe (3 copies)"],
-                              wine.rounds(args.reps, big, [(windows_program, big_result), (flow_exe, None),
-                                                           (floor_exe, None)]))
-        goals.append(("under Wine, maximal file at most %.2fx the floor (%.3fx; the flow's file operations alone %.3fx)"
-                      % (WINE_GOAL, ratio, limit), ratio <= WINE_GOAL))
+        prefix = os.environ.get("WINEPREFIX", os.path.join(os.path.dirname(windows_program), "wineprefix"))
+        wine = Runner(scratch, *wine_direct(root, prefix, hello_exe))
+        print("  %d rounds, median (minimum); wine64 started directly, its server running" % args.reps)
+        ratio, floor_ratio = report(["chamfer.exe", "floor.exe (3 copies)", "flow's file operations"],
+                                    wine.rounds(args.reps, big, [(windows_program, big_result), (floor_exe, None),
+                                                                 (flow_exe, None)]))
+        goals.append(("under Wine, maximal file at most %.2fx the flow's file operations (%.3fx; the floor %.3fx)"
+                      % (WINE_GOAL, ratio, floor_ratio), ratio <= WINE_GOAL))
         path, result, data, n = inputs["typical"]
         print("  typical file, %d lines (%d bytes)" % (n, len(data)))
         ratio, = report(["chamfer.exe", "hello.exe"],

@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "platform/pieces.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -50,55 +52,73 @@ bool flush(TextFile& t) {
   return !t.failed;
 }
 
+// Copies n bytes that do not overlap, as memcpy: the Windows C runtime's
+// memcpy costs a piece's copy several times over. Sixteen bytes at a time
+// where the processor has SSE2, the last sixteen overlapping the ones before.
+void copy_bytes(char* to, const char* from, std::size_t n) {
+#if defined(__SSE2__)
+  if (n >= 16) {
+    for (std::size_t k = 0; k + 16 < n; k += 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + n - 16),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 16)));
+    return;
+  }
+#endif
+  for (std::size_t k = 0; k < n; ++k) to[k] = from[k];
+}
+
 // Appends bytes that hold no LF to the write buffer.
 void put(TextFile& t, const char* data, std::size_t n) {
   while (n > 0) {
     if (t.pos == kTextBufferSize) flush(t);
     std::size_t room = kTextBufferSize - t.pos;
     std::size_t k = n < room ? n : room;
-    std::memcpy(t.buf + t.pos, data, k);
+    copy_bytes(t.buf + t.pos, data, k);
     t.pos += k;
     data += k;
     n -= k;
   }
 }
 
-#if defined(__SSE2__)
-// One bit for each of the 16 bytes in v that is an LF, or a CR when `cr` is
-// set; the first byte's bit is the lowest.
-unsigned break_bits(__m128i v, bool cr) {
-  __m128i hit = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
-  if (cr) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
-  return static_cast<unsigned>(_mm_movemask_epi8(hit));
-}
-#endif
-
-// The offset of the first LF in p[0, n), or of the first LF or CR when `cr`
-// is set; n when there is none. When `copy` is given, the bytes before it are
-// copied there on the way (and further ones may be, up to n in all).
+// The offset of the first LF in p[0, n), or n when there is none. When `copy`
+// is given, the bytes before it are copied there on the way (and further ones
+// may be, up to n in all): one pass finds and copies a piece.
 //
-// One pass of the program's own: the Windows C runtime's memchr goes byte by
-// byte, and finding both would take two. Sixteen bytes at a time where the
-// processor has SSE2, as every x86-64 one has.
-std::size_t find_break(const char* p, std::size_t n, bool cr, char* copy) {
+// The program's own: the Windows C runtime's memchr goes byte by byte. Where
+// the processor has SSE2, as every x86-64 one has, 64 bytes a step (most
+// steps find nothing), then 16, the last 16 overlapping the ones before.
+std::size_t find_lf(const char* p, std::size_t n, char* copy) {
   std::size_t k = 0;
 #if defined(__SSE2__)
-  if (n >= 16) {
-    for (; k + 16 <= n; k += 16) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-      if (copy != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + k), v);
-      if (unsigned bits = break_bits(v, cr)) return k + static_cast<std::size_t>(std::countr_zero(bits));
-    }
-    if (k == n) return n;
-    // The last 16 bytes again: those before k hold no break.
-    k = n - 16;
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-    if (copy != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + k), v);
-    unsigned bits = break_bits(v, cr);
+  const __m128i lf = _mm_set1_epi8('\n');
+  auto load = [&](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
+  auto store = [&](std::size_t at, __m128i v) {
+    if (copy != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + at), v);
+  };
+  for (; k + 64 <= n; k += 64) {
+    __m128i a = load(k), b = load(k + 16), c = load(k + 32), d = load(k + 48);
+    store(k, a), store(k + 16, b), store(k + 32, c), store(k + 48, d);
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, lf), _mm_cmpeq_epi8(b, lf)),
+                               _mm_or_si128(_mm_cmpeq_epi8(c, lf), _mm_cmpeq_epi8(d, lf)));
+    if (_mm_movemask_epi8(hit) != 0) break;
+  }
+  for (; k + 16 <= n; k += 16) {
+    __m128i v = load(k);
+    store(k, v);
+    if (unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))))
+      return k + static_cast<std::size_t>(std::countr_zero(bits));
+  }
+  if (k < n && n >= 16) {
+    std::size_t at = n - 16;  // bytes before k hold no LF
+    __m128i v = load(at);
+    store(at, v);
+    unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))) >> (k - at);
     return bits != 0 ? k + static_cast<std::size_t>(std::countr_zero(bits)) : n;
   }
 #endif
-  for (; k < n && p[k] != '\n' && !(cr && p[k] == '\r'); ++k)
+  for (; k < n && p[k] != '\n'; ++k)
     if (copy != nullptr) copy[k] = p[k];
   return k;
 }
@@ -110,38 +130,35 @@ bool tf_open_read(TextFile& t, const char* name) { return open_file(t, name, "rb
 bool tf_open_write(TextFile& t, const char* name) { return open_file(t, name, "wb"); }
 
 std::size_t tf_read_piece(TextFile& t, char* out) {
-  std::size_t n = 0;
-  while (n < kPieceMax) {
-    fill(t, 2);  // a CR needs the byte after it in view
-    if (t.pos == t.len) break;
-    const char* p = t.buf + t.pos;
-    std::size_t avail = t.len - t.pos;
-    if (avail > kPieceMax - n) avail = kPieceMax - n;
-    std::size_t k = find_break(p, avail, true, out + n);
-    n += k;
-    t.pos += k;
-    if (k == avail) continue;
-    if (p[k] == '\n') {
-      out[n++] = '\n';
-      t.pos += 1;
-      break;
+  // A whole piece and the byte after it in view: that is as far as its line
+  // end can lie (a CR LF after 253 characters).
+  fill(t, kPieceMax + 1);
+  std::size_t avail = t.len - t.pos;
+  if (avail == 0) return 0;
+  const char* p = t.buf + t.pos;
+  std::size_t most = avail < kPieceMax ? avail : kPieceMax;
+  // Only the LF ends a piece early: a CR is a character unless an LF follows
+  // it, and then it is the last before the LF. The piece's bytes are in
+  // `out` once the LF is found; when there is none within the piece, the
+  // byte just past a full one may be the LF of a CR LF.
+  std::size_t lf = find_lf(p, most, out);
+  if (lf < avail && p[lf] == '\n') {
+    bool crlf = lf > 0 && p[lf - 1] == '\r';
+    if (crlf || lf < kPieceMax) {
+      std::size_t n = crlf ? lf : lf + 1;  // CR LF is read as LF
+      out[n - 1] = '\n';
+      t.pos += lf + 1;
+      return n;
     }
-    fill(t, 2);
-    if (t.len - t.pos >= 2 && t.buf[t.pos + 1] == '\n') {
-      out[n++] = '\n';
-      t.pos += 2;
-      break;
-    }
-    out[n++] = '\r';
-    t.pos += 1;
   }
-  return n;
+  t.pos += most;  // no line end within the piece
+  return most;
 }
 
 bool tf_write(TextFile& t, const char* data, std::size_t n) {
   const char* end = data + n;
   while (data < end) {
-    const char* lf = data + find_break(data, static_cast<std::size_t>(end - data), false, nullptr);
+    const char* lf = data + find_lf(data, static_cast<std::size_t>(end - data), nullptr);
     if (lf == end) {
       put(t, data, static_cast<std::size_t>(end - data));
       break;
@@ -158,6 +175,34 @@ bool tf_write_piece(TextFile& t, const char* piece, std::size_t n) {
   put(t, piece, line_end ? n - 1 : n);
   if (line_end) put(t, "\r\n", 2);
   return !t.failed;
+}
+
+unsigned tf_copy_counting(TextFile& in, TextFile& out, unsigned most) {
+  PieceCount count;
+  flush(out);  // what was written before goes first
+  for (;;) {
+    if (in.pos == in.len) {
+      if (in.at_end) break;
+      in.pos = 0;
+      in.len = std::fread(in.buf, 1, kTextBufferSize, in.file);
+      if (in.len == 0) {
+        in.at_end = true;
+        if (std::ferror(in.file)) in.failed = true;
+        break;
+      }
+    }
+    const char* block = in.buf + in.pos;
+    std::size_t n = in.len - in.pos;
+    in.pos = in.len;
+    pc_add(count, block, n);
+    if (std::fwrite(block, 1, n, out.file) != n) {
+      out.failed = true;
+      break;
+    }
+    if (count.pieces >= most) return most;
+  }
+  std::uint64_t total = pc_total(count);
+  return total < most ? static_cast<unsigned>(total) : most;
 }
 
 bool tf_printf(TextFile& t, const char* format, ...) {

@@ -44,8 +44,16 @@ bool tf_write(TextFile& t, const char* data, std::size_t n);
 
 // Writes one piece as tf_read_piece gave it, its LF as CR LF. A piece can
 // hold an LF only as its last byte, so nothing else needs looking at: the
-// copies of whole files go through here.
+// lines copied into the result go through here.
 bool tf_write_piece(TextFile& t, const char* piece, std::size_t n);
+
+// Copies what is left of `in` to `out` byte for byte, each block written as
+// it is read, and returns the number of pieces tf_read_piece would have read
+// from those bytes. Stops after the block in which the count reaches `most`
+// (the copy then holds that block, and the rest of the file not), and returns
+// `most` then. A read that fails ends the copy as the end of the file does and
+// a write that fails ends it too; each is reported by tf_close of its file.
+unsigned tf_copy_counting(TextFile& in, TextFile& out, unsigned most);
 
 // Writes one printf-formatted record through tf_write.
 [[gnu::format(gnu_printf, 2, 3)]] bool tf_printf(TextFile& t, const char* format, ...);
