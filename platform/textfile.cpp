@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "platform/files.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -17,7 +19,7 @@
 namespace {
 
 bool open_file(TextFile& t, const char* name, const char* mode) {
-  t.file = std::fopen(name, mode);
+  t.file = pf_open(name, mode[0] == 'w');
   t.writing = mode[0] == 'w';
   t.failed = false;
   t.at_end = false;
