@@ -21,6 +21,10 @@ The case is a folder:
                   dir NAME         a directory the folder must hold afterwards
                                    (when none is given: those made by mkdir)
                   symlink NAME TO  make a symbolic link first (linux only)
+                  mkfifo NAME      make a FIFO first (linux only)
+                  fifo NAME        a FIFO the folder must hold afterwards
+                                   (when none is given: those made by mkfifo);
+                                   a FIFO is never read
                   numeric          compare the numbers in files within TOLERANCE
                   fault CALL:NAME:N  make the Nth call of CALL (fopen, rename)
                                    on file NAME fail (needs --fault-library;
@@ -64,6 +68,7 @@ import os
 import re
 import shlex
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -311,6 +316,8 @@ def main():
             dirs.add(d[1])
         elif d[0] == "symlink":
             os.symlink(d[2], os.path.join(work, d[1]))
+        elif d[0] == "mkfifo":
+            os.mkfifo(os.path.join(work, d[1]))
     filler = fill(directives, work)
     why = freeze(directives, work)
     if why:
@@ -329,6 +336,7 @@ def main():
     failures = check_run(proc, case, platform)
 
     dirs = {d[1] for d in directives if d[0] == "dir"} or dirs
+    fifos = {d[1] for d in directives if d[0] == "fifo"} or {d[1] for d in directives if d[0] == "mkfifo"}
     expected = load_tree(variant(case, "expect", platform))
     actual = {}
     for name in sorted(os.listdir(work)):
@@ -342,10 +350,18 @@ def main():
         if os.path.isdir(path):
             failures.append("unexpected directory " + name)
             continue
+        if stat.S_ISFIFO(os.stat(path).st_mode):
+            if name not in fifos:
+                failures.append("unexpected FIFO " + name)
+            continue
         actual[name] = read(path)
     for name in dirs:
         if not os.path.isdir(os.path.join(work, name)):
             failures.append("directory %s is gone" % name)
+    for name in fifos:
+        path = os.path.join(work, name)
+        if not (os.path.lexists(path) and stat.S_ISFIFO(os.lstat(path).st_mode)):
+            failures.append("FIFO %s is gone" % name)
     failures += check_files(actual, expected, numeric)
 
     release(actual)
