@@ -123,3 +123,20 @@ if(WIN32)
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:chamfer> -DVERSION=${PROJECT_VERSION}
       -DDESCRIPTION=${PROJECT_DESCRIPTION} -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/CheckVersion.cmake)
 endif()
+
+# Runs that overlap in one folder, and runs killed half-way and followed by
+# another run: nothing lost, and success never reported for anything else.
+# Natively the fault library stops or kills a run at each of its file calls;
+# under Wine the runner watches the folder with inotifywait and stops or kills
+# the run at each event of its staging. The runner must fail on a wrong result.
+if(E2E_FAULT OR CMAKE_CROSSCOMPILING)
+  set(RUNS_TOGETHER ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/runs_together.py
+    --program $<TARGET_FILE:chamfer> "--launcher=${CMAKE_CROSSCOMPILING_EMULATOR}" ${E2E_FAULT})
+  foreach(test IN ITEMS overlap kill)
+    add_test(NAME e2e_runs_${test} COMMAND ${RUNS_TOGETHER} ${test})
+    add_test(NAME e2e_runs_${test}_fails_a_wrong_result
+      COMMAND ${CMAKE_COMMAND} "-DEXPECT=FAILED ${test}: [0-9]+ [a-z]+, "
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ExpectFailure.cmake -- ${RUNS_TOGETHER} ${test} --wrong-result)
+    set_tests_properties(e2e_runs_${test} e2e_runs_${test}_fails_a_wrong_result PROPERTIES TIMEOUT 120)
+  endforeach()
+endif()

@@ -3,13 +3,26 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include <cstdlib>
+
+namespace {
+
+HANDLE lock = INVALID_HANDLE_VALUE;
+
+// At the end of a run the file goes with its handle, before the process is
+// seen to have ended (Wine closes a dead process's handles a moment later).
+void let_go() { CloseHandle(lock); }
+
+}  // namespace
+
 int pf_lock(const char* name) {
-  // Never closed: the system closes it when the process ends, and deletes the
-  // file then. Nobody else may open it meanwhile, not even to delete it.
-  HANDLE lock = CreateFileA(name, GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (lock != INVALID_HANDLE_VALUE) return kLockTaken;
-  return GetLastError() == ERROR_SHARING_VIOLATION ? kLockHeld : kLockFailed;
+  // Nobody else may open the file while it is open here, not even to delete
+  // it. When the run is killed the system closes it, and so deletes it.
+  lock = CreateFileA(name, GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (lock == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION ? kLockHeld : kLockFailed;
+  std::atexit(let_go);
+  return kLockTaken;
 }
 #else
 #include <fcntl.h>
