@@ -18,7 +18,7 @@ void let_go() { CloseHandle(lock); }
 int pf_lock(const char* name) {
   // Nobody else may open the file while it is open here, not even to delete
   // it. When the run is killed the system closes it, and so deletes it.
-  lock = CreateFileA(name, GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+  lock = CreateFileA(name, GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (lock == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION ? kLockHeld : kLockFailed;
   std::atexit(let_go);
@@ -54,7 +54,8 @@ int pf_lock(const char* name) {
   // of tries is plenty; past that, runs are coming and going all the time.
   for (int attempt = 0; attempt < 8; ++attempt) {
     // Not following a link, not blocking on a FIFO: only a plain file locks.
-    int fd = open(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    // Read only: the file of a run by another user, left by a kill, locks too.
+    int fd = open(name, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return kLockFailed;
     struct stat held;
     if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
