@@ -22,10 +22,6 @@ namespace {
   fail(-1, "Cannot open file: %s \n", kExchange);
 }
 
-}  // namespace
-
-namespace {
-
 // The names the host's file takes on its way, in order.
 constexpr const char* kChain[] = {kHostName, "JWC_x2x2.$$", "JWC_x2x2.$$$", kExchange};
 constexpr int kChainLast = 3;
@@ -50,8 +46,9 @@ void stage_in() {
   // on; where it answers to "JWC_TEMP.TXT" as well, that is in place.
   if (pf_exists(kHostName) && !kNamesIgnoreCase) fail(-1, "Cannot open file: %s \n", kExchange);
   if (pf_exists(kExchange)) return;
-  // A run killed half-way left the host's file under an intermediate name:
-  // the later one, when there are two, is the newer.
+  // A run killed half-way left the host's file under an intermediate name.
+  // When both hold a file, the one under the first is the newer: the other
+  // was left by an earlier kill, and renaming on replaces it.
   for (int k = 1; k < kChainLast; ++k)
     if (pf_is_file(kChain[k])) return stage_from(k);
 }
