@@ -88,10 +88,10 @@ long file_calls = 0;
 void file_call() {
   if (signal_number < 0) {
     signal_number = 0;
-    const char* spec = std::getenv("CHAMFER_SIGNAL");
-    if (spec != nullptr && std::strncmp(spec, "KILL:", 5) == 0) signal_number = SIGKILL;
-    if (spec != nullptr && std::strncmp(spec, "STOP:", 5) == 0) signal_number = SIGSTOP;
-    if (signal_number != 0) signal_at = std::atol(spec + 5);
+    const char* asked = std::getenv("CHAMFER_SIGNAL");
+    if (asked != nullptr && std::strncmp(asked, "KILL:", 5) == 0) signal_number = SIGKILL;
+    if (asked != nullptr && std::strncmp(asked, "STOP:", 5) == 0) signal_number = SIGSTOP;
+    if (signal_number != 0) signal_at = std::atol(asked + 5);
   }
   if (signal_number != 0 && ++file_calls == signal_at) raise(signal_number);
 }
