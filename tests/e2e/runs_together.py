@@ -295,6 +295,16 @@ def overlap(runner, report):
             break
         stopped = first.returncode is None
         at_pause = listing(work)
+        if stopped and runner.wine:
+            # Wine's server renames and opens files for its programs: one call
+            # that the run made just before it stopped may still be under way.
+            # Stopped, it can have only that one.
+            for wait in range(50):
+                time.sleep(0.1)
+                now = listing(work)
+                if now == at_pause:
+                    break
+                at_pause = now
         locked = stopped and (os.path.exists(os.path.join(work, LOCK)) if runner.wine else holds_flock(first.pid, os.path.join(work, LOCK)))
         # Without a lock to see: the first has begun, and not yet finished,
         # moving the host's file.
