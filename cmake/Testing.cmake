@@ -139,4 +139,9 @@ if(E2E_FAULT OR CMAKE_CROSSCOMPILING)
         -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ExpectFailure.cmake -- ${RUNS_TOGETHER} ${test} --wrong-result)
     set_tests_properties(e2e_runs_${test} e2e_runs_${test}_fails_a_wrong_result PROPERTIES TIMEOUT 120)
   endforeach()
+  if(CMAKE_CROSSCOMPILING)
+    # Alone: on a loaded machine Wine now and then ends a run that has been
+    # stopped for a while (SIGHUP), which is no outcome of the program's.
+    set_tests_properties(e2e_runs_overlap PROPERTIES RUN_SERIAL TRUE)
+  endif()
 endif()
