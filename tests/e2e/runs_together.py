@@ -48,6 +48,7 @@ import time
 from run_case import read
 
 LOCK = "chamfer.lock"
+OWN_GROUP = {"process_group": 0} if sys.version_info >= (3, 11) else {"preexec_fn": os.setpgrp}
 HELD = b"Another run of chamfer is working in this folder (it holds chamfer.lock): try again once it has ended \n"
 # Comment lines and their widths: natively a few reads and writes of each file;
 # under Wine, a run long enough to be caught in the middle.
@@ -97,7 +98,10 @@ class Runner:
             env["CHAMFER_SIGNAL"] = signal_at
         out = open(os.path.join(work, "..", tag + ".out"), "w+b")
         err = open(os.path.join(work, "..", tag + ".err"), "w+b")
-        proc = subprocess.Popen(self.command, cwd=work, env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+        # A process group of its own: a stopped run in a group that other
+        # processes leave (Wine's, ending) would be sent SIGHUP by the kernel.
+        proc = subprocess.Popen(self.command, cwd=work, env=env, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                **OWN_GROUP)
         proc.files = (out, err)
         return proc
 
