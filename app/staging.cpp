@@ -1,6 +1,7 @@
 #include "app/staging.h"
 
 #include "platform/files.h"
+#include "platform/lock.h"
 #include "platform/textfile.h"
 #include "state/state.h"
 
@@ -14,14 +15,35 @@ namespace {
   fail(kExitCopyFailed, "Cannot open file: %s \n", kExchange);
 }
 
+// The names the host's file takes on its way, in order.
+constexpr const char* kChain[] = {kHostName, "JWC_x2x2.$$", "JWC_x2x2.$$$", kExchange};
+constexpr int kChainLast = 3;
+
+// Renames the host's file on from kChain[from] to "JWC_TEMP.TXT".
+void stage_from(int from) {
+  for (int k = from; k < kChainLast; ++k)
+    if (!pf_rename(kChain[k], kChain[k + 1])) give_back(kChain[k]);
+}
+
 }  // namespace
 
 void stage_in() {
-  // When the first rename fails, nothing has moved and the exchange file is
-  // looked for under its working name.
-  if (!pf_rename(kHostName, "JWC_x2x2.$$")) return;
-  if (!pf_rename("JWC_x2x2.$$", "JWC_x2x2.$$$")) give_back("JWC_x2x2.$$");
-  if (!pf_rename("JWC_x2x2.$$$", kExchange)) give_back("JWC_x2x2.$$$");
+  int lock = pf_lock(kLockFile);
+  if (lock == kLockHeld)
+    fail(kExitCopyFailed, "Another run of chamfer is working in this folder (it holds %s): try again once it has ended \n",
+         kLockFile);
+  if (lock != kLockTaken) fail(kExitCopyFailed, "Cannot open file: %s \n", kLockFile);
+
+  if (pf_rename(kChain[0], kChain[1])) return stage_from(1);
+  // Nothing has moved. The host's file, still there, is the only one to work
+  // on; where it answers to "JWC_TEMP.TXT" as well, that is in place.
+  if (pf_exists(kHostName) && !kNamesIgnoreCase) fail(kExitCopyFailed, "Cannot open file: %s \n", kExchange);
+  if (pf_exists(kExchange)) return;
+  // A run killed half-way left the host's file under an intermediate name.
+  // When both hold a file, the one under the first is the newer: the other
+  // was left by an earlier kill, and renaming on replaces it.
+  for (int k = 1; k < kChainLast; ++k)
+    if (pf_is_file(kChain[k])) return stage_from(k);
 }
 
 unsigned Tcopy(const char* from, const char* to) {

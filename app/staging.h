@@ -6,14 +6,22 @@
 inline constexpr const char* kHostName = "jwc_temp.txt";   // as the host leaves it
 inline constexpr const char* kExchange = "JWC_TEMP.TXT";   // read, then receives the result
 inline constexpr const char* kWorkFile = "JWC_TEMP.$$$";   // the result being written
+inline constexpr const char* kLockFile = "chamfer.lock";   // held while a run works here
 
 // The most lines an exchange file may have.
 inline constexpr unsigned kLineLimit = 50000;
 
-// Renames the host's "jwc_temp.txt" to "JWC_TEMP.TXT" by way of two
-// intermediate names. When the first rename fails nothing changes its name.
-// When a later one fails, the file is renamed back to "jwc_temp.txt" and the
-// run ends with kExitCopyFailed, as when "JWC_TEMP.TXT" cannot be opened.
+// Takes the directory's lock (a run that finds it held ends at once with
+// kExitCopyFailed, touching nothing), then renames the host's "jwc_temp.txt" to
+// "JWC_TEMP.TXT" by way of two intermediate names. When a later rename
+// fails, the file is renamed back to "jwc_temp.txt" and the run ends with
+// kExitCopyFailed, as when "JWC_TEMP.TXT" cannot be opened.
+//
+// When the first rename fails nothing changes its name. Where the host's file
+// is still there under its own name (and that is not "JWC_TEMP.TXT" too, as
+// on Windows) the run ends in the same way: it never works on another file.
+// With no host's file and no "JWC_TEMP.TXT", a file that a killed run left
+// under an intermediate name is taken on from there.
 void stage_in();
 
 // Copies file `from` to `to` byte for byte and returns the number of lines it

@@ -287,3 +287,23 @@ foreach(case_dir IN LISTS OUTLINE_CASES)
         "--launcher=${CMAKE_CROSSCOMPILING_EMULATOR}" ${case_dir})
   endif()
 endforeach()
+# Runs that overlap in one folder, and runs killed half-way and followed by
+# another run: nothing lost, and success never reported for anything else.
+# Natively the fault library stops or kills a run at each of its file calls;
+# under Wine the runner watches the folder with inotifywait and stops or kills
+# the run at each event of its staging. The runner must fail on a wrong result.
+if(E2E_FAULT OR CMAKE_CROSSCOMPILING)
+  # Alone under Wine: on a loaded machine Wine now and then ends a run that
+  # has been stopped for a while (SIGHUP), which is no outcome of the program's.
+  set(RUNS_SERIAL)
+  if(CMAKE_CROSSCOMPILING)
+    set(RUNS_SERIAL PROPERTIES RUN_SERIAL TRUE)
+  endif()
+  foreach(test IN ITEMS overlap kill)
+    chamfer_host_test(NAME e2e_runs_${test} SCRIPT tests/e2e/runs_together.py
+      ARGS ${CHAMFER_UNDER_TEST} ${E2E_FAULT} ${test} ${RUNS_SERIAL})
+    chamfer_host_test(NAME e2e_runs_${test}_fails_a_wrong_result SCRIPT tests/e2e/runs_together.py
+      ARGS ${CHAMFER_UNDER_TEST} ${E2E_FAULT} ${test} --wrong-result
+      EXPECT_FAILURE "FAILED ${test}: [0-9]+ [a-z]+, " ${RUNS_SERIAL})
+  endforeach()
+endif()

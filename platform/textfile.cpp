@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/pieces.h"
 
 #if defined(__SSE2__)
@@ -19,7 +20,7 @@
 namespace {
 
 bool open_file(TextFile& t, const char* name, const char* mode) {
-  t.file = std::fopen(name, mode);
+  t.file = pf_open(name, mode[0] == 'w');
   t.writing = mode[0] == 'w';
   t.failed = false;
   t.at_end = false;

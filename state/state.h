@@ -11,10 +11,11 @@ inline constexpr int kExitFailed = 1;       // the work file could not be made o
                                             // written, the exchange file is over
                                             // the line limit, or could not be
                                             // opened again or read
-inline constexpr int kExitCopyFailed = -1;  // a copy could not open, read or
-                                            // write a file, or the exchange file
-                                            // could not be brought under its
-                                            // working name or put back
+inline constexpr int kExitCopyFailed = -1;  // another run holds the folder's
+                                            // lock, a copy could not open, read
+                                            // or write a file, or the exchange
+                                            // file could not be brought under
+                                            // its working name or put back
 
 // Ends the run: writes `format` with `name` to standard error and exits with
 // `status`, one of the three above.

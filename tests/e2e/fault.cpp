@@ -4,6 +4,8 @@
 //   CHAMFER_FAULT=CALL:NAME:N   the Nth call of CALL (fopen or rename) on the
 //                               file NAME (for rename: the new name) fails
 //                               with EACCES; every other call goes through.
+//                               For fopen, every opening of NAME counts, by
+//                               fopen or by open.
 //   CHAMFER_FAULT=CALL:NAME:K:B on the stream of the Kth fopen of NAME, CALL
 //                               (fread or fwrite) passes B bytes and then
 //                               fails with EIO (fread) or ENOSPC (fwrite),
@@ -11,8 +13,19 @@
 //                               reaches byte B returns what comes before it
 //                               and the next read fails, even at the end of
 //                               the file; a write that reaches byte B writes
-//                               what comes before it and fails.
+//                               what comes before it and fails. The stream
+//                               may come from fopen or from open and fdopen.
+//   CHAMFER_SIGNAL=SIG:N        just before the Nth file call of the run, of
+//                               any name (open, fopen, fread, fwrite, fclose,
+//                               close, rename, unlink, flock), the program
+//                               sends itself SIG: KILL (it dies there, the
+//                               call not made) or STOP (it waits there, the
+//                               call not yet made, until it gets SIGCONT).
 #include <dlfcn.h>
+#include <fcntl.h>
+
+#include <csignal>
+#include <cstdarg>
 
 #include <cerrno>
 #include <cstdio>
@@ -66,6 +79,25 @@ const Fault& the_fault() {
   return fault;
 }
 
+// CHAMFER_SIGNAL, parsed at first use: the signal and the call it comes at.
+int signal_number = -1;  // -1 until parsed; 0 when there is none
+long signal_at = 0;
+long file_calls = 0;
+
+// Counts a file call and sends the signal asked for when it is its turn.
+void file_call() {
+  if (signal_number < 0) {
+    signal_number = 0;
+    const char* asked = std::getenv("CHAMFER_SIGNAL");
+    if (asked != nullptr && std::strncmp(asked, "KILL:", 5) == 0) signal_number = SIGKILL;
+    if (asked != nullptr && std::strncmp(asked, "STOP:", 5) == 0) signal_number = SIGSTOP;
+    if (signal_number != 0) signal_at = std::atol(asked + 5);
+  }
+  if (signal_number != 0 && ++file_calls == signal_at) raise(signal_number);
+}
+
+int opened_fd = -1;  // fread, fwrite: the descriptor of the Kth open of the name
+
 bool is_call(const char* call) { return std::strcmp(the_fault().call, call) == 0; }
 
 bool on_name(const char* name) { return name != nullptr && std::strcmp(the_fault().name, name) == 0; }
@@ -97,7 +129,63 @@ F next(const char* symbol) {
 
 extern "C" {
 
+static int open_file(const char* symbol, const char* path, int flags, va_list rest) {
+  file_call();
+  mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(rest, int)) : 0;
+  if (should_fail("fopen", path)) {
+    errno = EACCES;
+    return -1;
+  }
+  int fd = next<int (*)(const char*, int, ...)>(symbol)(path, flags, mode);
+  if (fd >= 0 && (is_call("fread") || is_call("fwrite")) && on_name(path) && ++opens == the_fault().nth)
+    opened_fd = fd;
+  return fd;
+}
+
+int open(const char* path, int flags, ...) {
+  va_list rest;
+  va_start(rest, flags);
+  int fd = open_file("open", path, flags, rest);
+  va_end(rest);
+  return fd;
+}
+
+int open64(const char* path, int flags, ...) {
+  va_list rest;
+  va_start(rest, flags);
+  int fd = open_file("open64", path, flags, rest);
+  va_end(rest);
+  return fd;
+}
+
+FILE* fdopen(int fd, const char* mode) {
+  FILE* f = next<FILE* (*)(int, const char*)>("fdopen")(fd, mode);
+  if (f != nullptr && fd == opened_fd) {
+    opened_fd = -1;
+    stream = f;
+    passed = 0;
+    broken = false;
+  }
+  return f;
+}
+
+int close(int fd) {
+  file_call();
+  return next<int (*)(int)>("close")(fd);
+}
+
+int unlink(const char* path) {
+  file_call();
+  return next<int (*)(const char*)>("unlink")(path);
+}
+
+int flock(int fd, int operation) {
+  file_call();
+  return next<int (*)(int, int)>("flock")(fd, operation);
+}
+
 FILE* fopen(const char* path, const char* mode) {
+  file_call();
   if (should_fail("fopen", path)) {
     errno = EACCES;
     return nullptr;
@@ -112,11 +200,13 @@ FILE* fopen(const char* path, const char* mode) {
 }
 
 int fclose(FILE* f) {
+  file_call();
   if (f == stream) stream = nullptr;
   return next<int (*)(FILE*)>("fclose")(f);
 }
 
 int rename(const char* from, const char* to) {
+  file_call();
   if (should_fail("rename", to)) {
     errno = EACCES;
     return -1;
@@ -125,6 +215,7 @@ int rename(const char* from, const char* to) {
 }
 
 size_t fread(void* data, size_t size, size_t count, FILE* f) {
+  file_call();
   if (f != stream || size == 0) return next<size_t (*)(void*, size_t, size_t, FILE*)>("fread")(data, size, count, f);
   // The program reads bytes: whole items of any other size are let through.
   std::size_t n = allowance(f, "fread", size * count, EIO) / size;
@@ -135,6 +226,7 @@ size_t fread(void* data, size_t size, size_t count, FILE* f) {
 }
 
 size_t fwrite(const void* data, size_t size, size_t count, FILE* f) {
+  file_call();
   if (f != stream || size == 0)
     return next<size_t (*)(const void*, size_t, size_t, FILE*)>("fwrite")(data, size, count, f);
   std::size_t n = allowance(f, "fwrite", size * count, ENOSPC) / size;

@@ -294,14 +294,12 @@ def mends():
                {"jwc_temp.txt": TRIANGLE, "other.txt": b"not to be written\r\n"},
                {"JWC_TEMP.TXT": result, "other.txt": b"not to be written\r\n"},
                directives=["platform linux", "symlink JWC_TEMP.$$$ other.txt"])
-    # A directory named as the host's file: renamed like a file, then it cannot
-    # be read (Linux) or opened (Windows). Nothing is put back.
+    # A directory named as the host's file: renamed like a file, then its
+    # open fails, as it is no regular file. Nothing is put back.
     write_case("directory_named_exchange_file",
-               "a directory named jwc_temp.txt is no exchange file: a read or open failure, status -1, nothing written",
+               "a directory named jwc_temp.txt is no exchange file: its open fails on both platforms, status -1, nothing written",
                {}, None, directives=["mkdir jwc_temp.txt", "dir JWC_TEMP.TXT"],
-               variants={"linux": {"expect": {"JWC_TEMP.$$$": b""},
-                                   "stderr": b"Cannot read file: JWC_TEMP.TXT \n", "status": 255},
-                         "windows": {"expect": {}, "stderr": b"Cannot open file: JWC_TEMP.TXT \n", "status": 255}})
+               stderr=b"Cannot open file: JWC_TEMP.TXT \n", status=255)
 
 
 def files(folder):

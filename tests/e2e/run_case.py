@@ -24,6 +24,10 @@ The case is a folder:
                   readonly NAME    make file NAME read-only (no write
                                    permission: on Windows its read-only
                                    attribute) once the directory is laid out
+                  mkfifo NAME      make a FIFO first (linux only)
+                  fifo NAME        a FIFO the folder must hold afterwards
+                                   (when none is given: those made by mkfifo);
+                                   a FIFO is never read
                   numeric          compare the numbers in files within TOLERANCE
                   fault CALL:NAME:N  make the Nth call of CALL (fopen, rename)
                                    on file NAME fail (needs --fault-library;
@@ -70,6 +74,7 @@ import difflib
 import os
 import re
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -280,7 +285,7 @@ def main():
 
     try:
         directives = read_directives(case, single={"numeric", "fault", "tmpfs"},
-                                     repeated={"platform", "mkdir", "dir", "symlink", "readonly", "chattr"})
+                                     repeated={"platform", "mkdir", "dir", "symlink", "mkfifo", "fifo", "readonly", "chattr"})
     except CaseError as e:
         print("FAILED %s\n  %s" % (os.path.basename(case), e))
         return 1
@@ -317,6 +322,8 @@ def main():
             dirs.add(d[1])
         elif d[0] == "symlink":
             os.symlink(d[2], os.path.join(work, d[1]))
+        elif d[0] == "mkfifo":
+            os.mkfifo(os.path.join(work, d[1]))
     for d in directives:
         if d[0] == "readonly":
             os.chmod(os.path.join(work, d[1]), 0o444)
@@ -334,6 +341,7 @@ def main():
     failures = check_run(proc, case, platform)
 
     dirs = {d[1] for d in directives if d[0] == "dir"} or dirs
+    fifos = {d[1] for d in directives if d[0] == "fifo"} or {d[1] for d in directives if d[0] == "mkfifo"}
     expected = load_tree(variant(case, "expect", platform))
     actual = {}
     for name in sorted(os.listdir(work)):
@@ -347,10 +355,18 @@ def main():
         if os.path.isdir(path):
             failures.append("unexpected directory " + name)
             continue
+        if stat.S_ISFIFO(os.stat(path).st_mode):
+            if name not in fifos:
+                failures.append("unexpected FIFO " + name)
+            continue
         actual[name] = read(path)
     for name in dirs:
         if not os.path.isdir(os.path.join(work, name)):
             failures.append("directory %s is gone" % name)
+    for name in fifos:
+        path = os.path.join(work, name)
+        if not (os.path.lexists(path) and stat.S_ISFIFO(os.lstat(path).st_mode)):
+            failures.append("FIFO %s is gone" % name)
     failures += check_files(actual, expected, numeric)
 
     release(actual)
