@@ -47,11 +47,13 @@ def command(launcher, program, args):
     return words + [os.path.abspath(program)] + list(args)
 
 
-def fault_env(library, fault):
-    """The environment of a run in which the fault library makes FAULT happen."""
+def fault_env(library, fault=None):
+    """The environment of a run with the fault library loaded, making FAULT
+    happen when given."""
     env = dict(os.environ)
     env["LD_PRELOAD"] = os.path.abspath(library)
-    env["CHAMFER_FAULT"] = fault
+    if fault is not None:
+        env["CHAMFER_FAULT"] = fault
     # A sanitizer runtime wants to come first; the fault library only wraps a
     # few calls and passes them on.
     env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"

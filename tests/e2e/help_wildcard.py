@@ -14,11 +14,12 @@ form passed, 1 otherwise ("FAILED ..." says which).
 """
 import argparse
 import os
-import shlex
 import string
 import subprocess
 import sys
 import tempfile
+
+from harness import command
 
 
 def listing(folder):
@@ -45,7 +46,7 @@ def main():
     prefix = os.environ.get("WINEPREFIX") or os.path.join(
         os.path.dirname(os.path.abspath(args.program)), "wineprefix")
     # Makes the prefix when there is none yet, so that its drives exist.
-    subprocess.run(shlex.split(args.launcher) + [args.program, "--version"],
+    subprocess.run(command(args.launcher, args.program, ["--version"]),
                    stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
     devices = os.path.join(prefix, "dosdevices")
     letter = next((l for l in reversed(string.ascii_lowercase[3:25])
@@ -68,7 +69,7 @@ def main():
         try:
             before = listing(work)
             for form in ("/?", "-?"):
-                run = subprocess.run(shlex.split(args.launcher) + [os.path.abspath(args.program), form],
+                run = subprocess.run(command(args.launcher, args.program, [form]),
                                      cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
                 stdout = run.stdout.replace(b"\r\n", b"\n")
                 if run.returncode != 0:

@@ -36,7 +36,6 @@ so that every pair must fail: the runner's own check that it can fail.
 """
 import argparse
 import os
-import shlex
 import shutil
 import select
 import signal
@@ -45,6 +44,7 @@ import sys
 import tempfile
 import time
 
+from harness import command, fault_env
 from run_case import read
 
 LOCK = "chamfer.lock"
@@ -76,17 +76,13 @@ def exchange_file(padding, width):
 
 class Runner:
     def __init__(self, opts):
-        self.launcher = shlex.split(opts.launcher)
-        if self.launcher and os.path.exists(self.launcher[0]):
-            self.launcher[0] = os.path.abspath(self.launcher[0])
-        self.command = self.launcher + [os.path.abspath(opts.program), "/c5"]
-        self.wine = bool(self.launcher)
+        self.command = command(opts.launcher, opts.program, ["/c5"])
+        self.wine = bool(opts.launcher.strip())
         self.env = dict(os.environ)
         if not self.wine:
             if not opts.fault_library:
                 raise SystemExit("natively the fault library is needed (--fault-library)")
-            self.env["LD_PRELOAD"] = os.path.abspath(opts.fault_library)
-            self.env["ASAN_OPTIONS"] = self.env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
+            self.env = fault_env(opts.fault_library)
         self.input, self.result = exchange_file(*(WINE_PADDING if self.wine else PADDING))
         if opts.wrong_result:
             self.result = self.result.replace(b"lc2", b"lc3")
