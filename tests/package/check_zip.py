@@ -17,6 +17,7 @@ line: "examples\\NAME.txt", then "chamfer OPTIONS". Exit status 0 when all holds
 """
 import argparse
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -96,6 +97,13 @@ def check(opts):
             path = "examples\\%s.txt" % example
             if not any(path in l and l.split(path, 1)[1].strip() == "chamfer " + options for l in lines):
                 faults.append("%s does not give %s with its command: chamfer %s" % (name, path, options))
+
+    # Every picture a guide names is in the folder it names.
+    for name in ("guide.en.txt", "guide.ja.txt"):
+        text = inside.get(name, b"").decode("utf-8", "replace")
+        for picture in sorted(set(re.findall(r"pictures\\([A-Za-z0-9_]+\.svg)", text))):
+            if "pictures/" + picture not in inside:
+                faults.append("%s names pictures\\%s, which is not in the folder" % (name, picture))
 
     exe = inside.get("chamfer.exe")
     if exe is not None:
