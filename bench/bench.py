@@ -110,6 +110,8 @@ class Runner:
         result = os.path.join(work, "JWC_TEMP.TXT")
         if rc != 0:
             problem = "exit status %d" % rc
+        elif os.path.exists(os.path.join(work, "chamfer.lock")):
+            problem = "lock file chamfer.lock left behind"
         elif expected is not None:
             if not os.path.exists(result):
                 problem = "no JWC_TEMP.TXT"

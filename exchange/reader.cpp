@@ -151,9 +151,8 @@ void read_record(const char* line, std::size_t n) {
 }  // namespace
 
 int JW_PATTERN(unsigned jd_xmax, unsigned jd_limit) {
-  // Static: the reader runs once in a run, on its one thread, so one buffer
-  // serves it for the whole run, fixed from start-up like the run state.
-  static char piece[kPieceMax];
+  // Each piece is read where it lies in the file's buffer, until the next.
+  const char* piece = nullptr;
   unsigned jd_x = 0;
   while (jd_x != jd_limit) {
     std::size_t n = tf_read_piece(run.fp, piece);

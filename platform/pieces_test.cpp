@@ -29,7 +29,7 @@ unsigned read_count(const std::string& bytes) {
   write_bytes(path, bytes);
   TextFile t;
   EXPECT_TRUE(tf_open_read(t, path.c_str()));
-  static char piece[kPieceMax];
+  const char* piece = nullptr;
   unsigned n = 0;
   while (tf_read_piece(t, piece) > 0) ++n;
   EXPECT_TRUE(tf_close(t));

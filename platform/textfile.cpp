@@ -83,44 +83,32 @@ void put(TextFile& t, const char* data, std::size_t n) {
   }
 }
 
-// The offset of the first LF in p[0, n), or n when there is none. When `copy`
-// is given, the bytes before it are copied there on the way (and further ones
-// may be, up to n in all): one pass finds and copies a piece.
+// The offset of the first LF in p[0, n), or n when there is none.
 //
 // The program's own: the Windows C runtime's memchr goes byte by byte. Where
 // the processor has SSE2, as every x86-64 one has, 64 bytes a step (most
 // steps find nothing), then 16, the last 16 overlapping the ones before.
-std::size_t find_lf(const char* p, std::size_t n, char* copy) {
+std::size_t find_lf(const char* p, std::size_t n) {
   std::size_t k = 0;
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n');
   auto load = [&](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
-  auto store = [&](std::size_t at, __m128i v) {
-    if (copy != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + at), v);
-  };
   for (; k + 64 <= n; k += 64) {
     __m128i a = load(k), b = load(k + 16), c = load(k + 32), d = load(k + 48);
-    store(k, a), store(k + 16, b), store(k + 32, c), store(k + 48, d);
     __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, lf), _mm_cmpeq_epi8(b, lf)),
                                _mm_or_si128(_mm_cmpeq_epi8(c, lf), _mm_cmpeq_epi8(d, lf)));
     if (_mm_movemask_epi8(hit) != 0) break;
   }
-  for (; k + 16 <= n; k += 16) {
-    __m128i v = load(k);
-    store(k, v);
-    if (unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))))
+  for (; k + 16 <= n; k += 16)
+    if (unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(k), lf))))
       return k + static_cast<std::size_t>(std::countr_zero(bits));
-  }
   if (k < n && n >= 16) {
     std::size_t at = n - 16;  // bytes before k hold no LF
-    __m128i v = load(at);
-    store(at, v);
-    unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))) >> (k - at);
+    unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(at), lf))) >> (k - at);
     return bits != 0 ? k + static_cast<std::size_t>(std::countr_zero(bits)) : n;
   }
 #endif
-  for (; k < n && p[k] != '\n'; ++k)
-    if (copy != nullptr) copy[k] = p[k];
+  while (k < n && p[k] != '\n') ++k;
   return k;
 }
 
@@ -130,24 +118,26 @@ bool tf_open_read(TextFile& t, const char* name) { return open_file(t, name, "rb
 
 bool tf_open_write(TextFile& t, const char* name) { return open_file(t, name, "wb"); }
 
-std::size_t tf_read_piece(TextFile& t, char* out) {
+std::size_t tf_read_piece(TextFile& t, const char*& piece) {
   // A whole piece and the byte after it in view: that is as far as its line
   // end can lie (a CR LF after 253 characters).
   fill(t, kPieceMax + 1);
   std::size_t avail = t.len - t.pos;
   if (avail == 0) return 0;
-  const char* p = t.buf + t.pos;
+  char* p = t.buf + t.pos;
+  piece = p;
   std::size_t most = avail < kPieceMax ? avail : kPieceMax;
   // Only the LF ends a piece early: a CR is a character unless an LF follows
-  // it, and then it is the last before the LF. The piece's bytes are in
-  // `out` once the LF is found; when there is none within the piece, the
-  // byte just past a full one may be the LF of a CR LF.
-  std::size_t lf = find_lf(p, most, out);
+  // it, and then it is the last before the LF. When there is no LF within
+  // the piece, the byte just past a full one may be the LF of a CR LF.
+  std::size_t lf = find_lf(p, most);
   if (lf < avail && p[lf] == '\n') {
     bool crlf = lf > 0 && p[lf - 1] == '\r';
     if (crlf || lf < kPieceMax) {
-      std::size_t n = crlf ? lf : lf + 1;  // CR LF is read as LF
-      out[n - 1] = '\n';
+      // CR LF is read as LF: the LF takes the CR's place, and the piece
+      // ends there.
+      std::size_t n = crlf ? lf : lf + 1;
+      p[n - 1] = '\n';
       t.pos += lf + 1;
       return n;
     }
@@ -159,7 +149,7 @@ std::size_t tf_read_piece(TextFile& t, char* out) {
 bool tf_write(TextFile& t, const char* data, std::size_t n) {
   const char* end = data + n;
   while (data < end) {
-    const char* lf = data + find_lf(data, static_cast<std::size_t>(end - data), nullptr);
+    const char* lf = data + find_lf(data, static_cast<std::size_t>(end - data));
     if (lf == end) {
       put(t, data, static_cast<std::size_t>(end - data));
       break;

@@ -33,11 +33,12 @@ bool tf_open_read(TextFile& t, const char* name);
 // Opens `name` for writing, emptying it. Returns false when it cannot be opened.
 bool tf_open_write(TextFile& t, const char* name);
 
-// Reads the next piece of a line into `out` (room for kPieceMax bytes): up to
-// and including the LF, or kPieceMax characters, or what is left before the
-// end of the file. Returns its length; 0 at the end of the file. The bytes of
-// `out` past the piece may change too.
-std::size_t tf_read_piece(TextFile& t, char* out);
+// Reads the next piece of a line: up to and including the LF, or kPieceMax
+// characters, or what is left before the end of the file. Returns its length,
+// 0 at the end of the file, and points `piece` at it where it lies in the
+// file's buffer (a CR LF there already turned into its LF): it is read in
+// place, never copied, and stays as it is only until the next read of `t`.
+std::size_t tf_read_piece(TextFile& t, const char*& piece);
 
 // Writes `n` bytes, each LF as CR LF. Returns false once a write has failed.
 bool tf_write(TextFile& t, const char* data, std::size_t n);

@@ -18,7 +18,7 @@ Pieces read_pieces(const std::string& bytes) {
   TextFile t;
   EXPECT_TRUE(tf_open_read(t, path.c_str()));
   Pieces pieces;
-  char piece[kPieceMax];
+  const char* piece = nullptr;
   while (std::size_t n = tf_read_piece(t, piece)) pieces.emplace_back(piece, n);
   EXPECT_TRUE(tf_close(t));
   return pieces;
