@@ -37,7 +37,7 @@ void stage_in() {
   if (pf_rename(kChain[0], kChain[1])) return stage_from(1);
   // Nothing has moved. The host's file, still there, is the only one to work
   // on; where it answers to "JWC_TEMP.TXT" as well, that is in place.
-  if (pf_exists(kHostName) && !kNamesIgnoreCase) fail(kExitCopyFailed, "Cannot open file: %s \n", kExchange);
+  if (!kNamesIgnoreCase && pf_exists(kHostName)) fail(kExitCopyFailed, "Cannot open file: %s \n", kExchange);
   if (pf_exists(kExchange)) return;
   // A run killed half-way left the host's file under an intermediate name.
   // When both hold a file, the one under the first is the newer: the other
