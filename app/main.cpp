@@ -17,7 +17,7 @@
 namespace {
 
 void close_work_file() {
-  if (!tf_close(run.fpw)) fail(kExitFailed, "Cannot write file: %s \n", kWorkFile);
+  if (!tf_close(run.fpw)) fail(kExitResultFailed, "Cannot write file: %s \n", kWorkFile);
 }
 
 // Ends a run that failed after the work file was made: the work file is
@@ -27,7 +27,7 @@ void close_work_file() {
 [[noreturn]] void fail_after_work_file(const char* format) {
   std::fprintf(stderr, format, kExchange);
   close_work_file();
-  std::exit(kExitFailed);
+  std::exit(kExitResultFailed);
 }
 
 }  // namespace
@@ -46,13 +46,13 @@ int main(int argc, char** argv) {
   unsigned jd_xmax = Tcopy(kExchange, kWorkFile);
   if (traces_run()) std::printf("#  copyed to JWC_TEMP.$$$ \n");
 
-  if (!tf_open_write(run.fpw, kWorkFile)) fail(kExitFailed, "Cannot open file: %s \n", kWorkFile);
+  if (!tf_open_write(run.fpw, kWorkFile)) fail(kExitResultFailed, "Cannot open file: %s \n", kWorkFile);
   if (jd_xmax > kLineLimit) {
     // The message goes into the work file only; the exchange file is left
     // as the host wrote it.
     LineLimitOut(kLineLimit);
     close_work_file();
-    std::exit(kExitFailed);
+    std::exit(kExitResultFailed);
   }
   if (!tf_open_read(run.fp, kExchange)) fail_after_work_file("Cannot open file: %s \n");
   if (run_exchange(jd_xmax) != kExitDone) fail_after_work_file("Cannot read file: %s \n");

@@ -2,15 +2,15 @@
 
 #include <cstdio>
 
+#include "app/chamfer.h"
 #include "app/staging.h"
 #include "exchange/reader.h"
 #include "exchange/records.h"
-#include "geometry/chamfer.h"
 #include "state/state.h"
 
 int run_exchange(unsigned jd_xmax) {
   JW_PATTERN(jd_xmax, kLineLimit);
-  if (run.fp.failed) return kExitFailed;
+  if (run.fp.failed) return kExitResultFailed;
   int status = TOBARIKU();
   if (status > 0) ChamferFailOut();
 

@@ -6,7 +6,7 @@
 // every record, chamfers the points or writes the two failure lines, prints
 // the end-of-run trace at level 3, writes the level-2 trailer and the initial
 // attributes. `jd_xmax`, the staging copy's count of lines, is shown in the
-// traces only. Returns kExitDone, or kExitFailed when the exchange file could
+// traces only. Returns kExitDone, or kExitResultFailed when the exchange file could
 // not be read to its end: nothing more is written then. Both files are left
 // open for the caller to close.
 int run_exchange(unsigned jd_xmax);

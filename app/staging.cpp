@@ -12,7 +12,7 @@ namespace {
 // the run ends as when the exchange file cannot be opened.
 [[noreturn]] void give_back(const char* name) {
   pf_rename(name, kHostName);
-  fail(kExitCopyFailed, "Cannot open file: %s \n", kExchange);
+  fail(kExitStagingFailed, "Cannot open file: %s \n", kExchange);
 }
 
 // The names the host's file takes on its way, in order.
@@ -30,14 +30,14 @@ void stage_from(int from) {
 void stage_in() {
   int lock = pf_lock(kLockFile);
   if (lock == kLockHeld)
-    fail(kExitCopyFailed, "Another run of chamfer is working in this folder (it holds %s): try again once it has ended \n",
+    fail(kExitStagingFailed, "Another run of chamfer is working in this folder (it holds %s): try again once it has ended \n",
          kLockFile);
-  if (lock != kLockTaken) fail(kExitCopyFailed, "Cannot open file: %s \n", kLockFile);
+  if (lock != kLockTaken) fail(kExitStagingFailed, "Cannot open file: %s \n", kLockFile);
 
   if (pf_rename(kChain[0], kChain[1])) return stage_from(1);
   // Nothing has moved. The host's file, still there, is the only one to work
   // on; where it answers to "JWC_TEMP.TXT" as well, that is in place.
-  if (!kNamesIgnoreCase && pf_exists(kHostName)) fail(kExitCopyFailed, "Cannot open file: %s \n", kExchange);
+  if (!kNamesIgnoreCase && pf_exists(kHostName)) fail(kExitStagingFailed, "Cannot open file: %s \n", kExchange);
   if (pf_exists(kExchange)) return;
   // A run killed half-way left the host's file under an intermediate name.
   // When both hold a file, the one under the first is the newer: the other
@@ -49,16 +49,16 @@ void stage_in() {
 unsigned Tcopy(const char* from, const char* to) {
   static TextFile in;
   static TextFile out;
-  if (!tf_open_read(in, from)) fail(kExitCopyFailed, "Cannot open file: %s \n", from);
+  if (!tf_open_read(in, from)) fail(kExitStagingFailed, "Cannot open file: %s \n", from);
   // A stale file or symbolic link under `to` goes first: writing through a
   // link would overwrite whatever it points to.
-  if (!pf_remove(to) || !tf_open_write(out, to)) fail(kExitCopyFailed, "Cannot open file: %s \n", to);
+  if (!pf_remove(to) || !tf_open_write(out, to)) fail(kExitStagingFailed, "Cannot open file: %s \n", to);
   unsigned count = tf_copy_counting(in, out, kLineLimit + 1);
-  if (!tf_close(out)) fail(kExitCopyFailed, "Cannot write file: %s \n", to);
-  if (!tf_close(in)) fail(kExitCopyFailed, "Cannot read file: %s \n", from);
+  if (!tf_close(out)) fail(kExitStagingFailed, "Cannot write file: %s \n", to);
+  if (!tf_close(in)) fail(kExitStagingFailed, "Cannot read file: %s \n", from);
   return count;
 }
 
 void put_back() {
-  if (!pf_rename(kWorkFile, kExchange)) fail(kExitCopyFailed, "Cannot open file: %s \n", kExchange);
+  if (!pf_rename(kWorkFile, kExchange)) fail(kExitStagingFailed, "Cannot open file: %s \n", kExchange);
 }

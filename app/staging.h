@@ -12,10 +12,10 @@ inline constexpr const char* kLockFile = "chamfer.lock";   // held while a run w
 inline constexpr unsigned kLineLimit = 50000;
 
 // Takes the directory's lock (a run that finds it held ends at once with
-// kExitCopyFailed, touching nothing), then renames the host's "jwc_temp.txt" to
+// kExitStagingFailed, touching nothing), then renames the host's "jwc_temp.txt" to
 // "JWC_TEMP.TXT" by way of two intermediate names. When a later rename
 // fails, the file is renamed back to "jwc_temp.txt" and the run ends with
-// kExitCopyFailed, as when "JWC_TEMP.TXT" cannot be opened.
+// kExitStagingFailed, as when "JWC_TEMP.TXT" cannot be opened.
 //
 // When the first rename fails nothing changes its name. Where the host's file
 // is still there under its own name (and that is not "JWC_TEMP.TXT" too, as
@@ -28,11 +28,11 @@ void stage_in();
 // holds, each piece of a long line counted as a line: at most kLineLimit + 1,
 // enough to tell that `from` is too long (the copy may then stop short).
 // A file or symbolic link named `to` is removed first (a directory is not).
-// Ends the run with kExitCopyFailed when a file cannot be opened, read or
+// Ends the run with kExitStagingFailed when a file cannot be opened, read or
 // written.
 unsigned Tcopy(const char* from, const char* to);
 
 // Replaces the exchange file with the finished work file in one step, so
 // that "JWC_TEMP.TXT" always holds either the whole input or the whole
-// result. Ends the run with kExitCopyFailed when it cannot.
+// result. Ends the run with kExitStagingFailed when it cannot.
 void put_back();

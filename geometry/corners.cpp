@@ -65,15 +65,15 @@ double distance(Point a, Point b) {
 
 Reason count_refusal(int records, int last_number) {
   Reason why;
-  if (records > kMaxPoints) why.refusal = Refusal::kTooManyRecords, why.number = records;
-  else if (last_number > kMaxPoints) why.refusal = Refusal::kNumberTooLarge, why.number = last_number;
+  if (records > HPmax) why.refusal = Refusal::kTooManyRecords, why.number = records;
+  else if (last_number > HPmax) why.refusal = Refusal::kNumberTooLarge, why.number = last_number;
   return why;
 }
 
 Corners cut_corners(const Point* points, int n, double width) {
   if (n <= 0) return refused(Refusal::kNoPoint);
   if (n == 1) return refused(Refusal::kOnePoint);
-  if (n > kMaxPoints) return refused(count_refusal(n, 0));
+  if (n > HPmax) return refused(count_refusal(n, 0));
   if (!std::isfinite(width)) return refused(Refusal::kWidthNotFinite);
   for (int k = 0; k < n; ++k) {
     if (!finite(points[k])) {
@@ -96,8 +96,8 @@ Corners cut_corners(const Point* points, int n, double width) {
     return r;
   };
   if (closed && n == 2) return as_closed(refused_side(Refusal::kNoCorner, 1, 2, from_first, 2 * width));
-  Point wrapped[kMaxPoints + 1];
-  int number[kMaxPoints + 1];
+  Point wrapped[HPmax + 1];
+  int number[HPmax + 1];
   int m = closed ? n + 1 : n;
   for (int k = 0; k < n; ++k) wrapped[k] = points[k], number[k] = k + 1;
   if (closed) {
@@ -118,8 +118,8 @@ Corners cut_corners(const Point* points, int n, double width) {
   Corners c{};
   c.closed = closed;
   c.count = m - 2;
-  double t_at[kMaxPoints + 1] = {};  // the cut's distance from each corner
-  double turn_at[kMaxPoints + 1] = {};
+  double t_at[HPmax + 1] = {};  // the cut's distance from each corner
+  double turn_at[HPmax + 1] = {};
   for (int k = 1; k + 1 < m; ++k) {
     Point before = wrapped[k - 1], corner = wrapped[k], after = wrapped[k + 1];
     double length = distance(before, corner);

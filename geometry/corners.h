@@ -7,14 +7,15 @@ struct Point {
   double x, y;
 };
 
-// The most points an outline can have.
-inline constexpr int kMaxPoints = 19;
+// The most points an outline can have: the largest point number the run
+// stores, and the most point records the chamfer takes.
+inline constexpr int HPmax = 19;
 
 // Why an outline cannot be cut.
 enum class Refusal {
   kNone,
-  kTooManyRecords,   // more point records than kMaxPoints
-  kNumberTooLarge,   // the last point record's number is above kMaxPoints
+  kTooManyRecords,   // more point records than HPmax
+  kNumberTooLarge,   // the last point record's number is above HPmax
   kNoPoint,          // no point record at all
   kOnePoint,         // a single point: no side and no corner
   kNoCorner,         // two points that close onto each other
@@ -26,6 +27,10 @@ enum class Refusal {
   kCutNotFinite,     // a cut point comes out an infinity or a NaN
   kCutsPastSide,     // the cuts at a side's two ends need more than its length
 };
+
+// True for the refusals of the point records by their count and the last
+// one's number, which come before any point is looked at.
+inline bool is_count_refusal(Refusal r) { return r == Refusal::kTooManyRecords || r == Refusal::kNumberTooLarge; }
 
 // The reason and the place of a refusal. Point numbers are the host's: 1 to
 // n, as the points were given; in a closed outline the last point has moved
@@ -62,7 +67,7 @@ struct Corners {
   // closed one's at points 2 to n - 1 and then at point 1. None for an open
   // outline of two points.
   int count = 0;
-  Cut cut[kMaxPoints] = {};
+  Cut cut[HPmax] = {};
 };
 
 // Euclidean: the one measure of the sides, the cuts' room on them and the
@@ -70,8 +75,8 @@ struct Corners {
 double distance(Point a, Point b);
 
 // The refusal of the point records by their count and the last one's number,
-// before any point is looked at: more than kMaxPoints records, or a last
-// number above kMaxPoints.
+// before any point is looked at: more than HPmax records, or a last
+// number above HPmax.
 Reason count_refusal(int records, int last_number);
 
 // Cuts every corner of the outline points[0] to points[n - 1] (the host's
@@ -85,7 +90,7 @@ Reason count_refusal(int records, int last_number);
 // cuts at both its ends. An open outline's first and last points cut nothing;
 // two points that do not close are one side with no corner.
 //
-// Refuses, giving no cut, for no point, one point, more than kMaxPoints, two
+// Refuses, giving no cut, for no point, one point, more than HPmax, two
 // points that close, a width or point that is not finite, a side from the
 // second point on (in a closed outline: every side) shorter than twice the
 // width or of a length that overflows, a corner that turns straight back, a

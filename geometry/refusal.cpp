@@ -32,9 +32,9 @@ void add_reason(Text& t, const Reason& why) {
     case Refusal::kNone:
       return add(t, "nothing: the outline is drawn");
     case Refusal::kTooManyRecords:
-      return add(t, "there are %d point records, more than %d", why.number, kMaxPoints);
+      return add(t, "there are %d point records, more than %d", why.number, HPmax);
     case Refusal::kNumberTooLarge:
-      return add(t, "the last point record is numbered %d, above %d", why.number, kMaxPoints);
+      return add(t, "the last point record is numbered %d, above %d", why.number, HPmax);
     case Refusal::kNoPoint:
       return add(t, "there is no point record");
     case Refusal::kOnePoint:
@@ -74,11 +74,11 @@ void add_reason(Text& t, const Reason& why) {
 // "(point 2 has ...", "(points 2 and 4 have ...", "(points 2, 3 and 4 have ...".
 void add_no_record(Text& t, unsigned no_record) {
   int count = 0;
-  for (int k = 1; k <= kMaxPoints; ++k) count += (no_record >> k) & 1;
+  for (int k = 1; k <= HPmax; ++k) count += (no_record >> k) & 1;
   if (count == 0) return;
   add(t, count == 1 ? " (point" : " (points");
   int listed = 0;
-  for (int k = 1; k <= kMaxPoints; ++k) {
+  for (int k = 1; k <= HPmax; ++k) {
     if (((no_record >> k) & 1) == 0) continue;
     ++listed;
     add(t, "%s %d", listed == 1 ? "" : listed == count ? " and" : ",", k);

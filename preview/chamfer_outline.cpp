@@ -25,10 +25,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/chamfer.h"
 #include "app/options.h"
 #include "app/staging.h"
 #include "exchange/reader.h"
-#include "geometry/chamfer.h"
 #include "geometry/refusal.h"
 #include "state/state.h"
 
@@ -80,9 +80,10 @@ int main(int argc, char** argv) {
     return kCannotRead;
   }
 
-  Corners c = plan_chamfer();
+  double width = chamfer_width(run.Men, run.GMen, run.G_SCALE, run.GROUP);
+  Corners c = plan_chamfer(width);
   std::printf("width");
-  print_number(true, chamfer_width());
+  print_number(true, width);
   std::printf("\nclosed %d\n", c.closed ? 1 : 0);
   for (int k = 1; k <= run.iPOINTcnt && k <= HPmax; ++k) {
     std::printf("point %d", k);

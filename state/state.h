@@ -3,27 +3,29 @@
 // the exit statuses that every part of the program reads alike.
 #pragma once
 
+#include "geometry/corners.h"
 #include "platform/textfile.h"
 
-// How a run ends: the exit statuses, and what each means to the host.
-inline constexpr int kExitDone = 0;         // finished, a refused outline too
-inline constexpr int kExitFailed = 1;       // the work file could not be made or
-                                            // written, the exchange file is over
-                                            // the line limit, or could not be
-                                            // opened again or read
-inline constexpr int kExitCopyFailed = -1;  // another run holds the folder's
-                                            // lock, a copy could not open, read
-                                            // or write a file, or the exchange
-                                            // file could not be brought under
-                                            // its working name or put back
+// How a run ends: the exit statuses, and what each tells the host.
+inline constexpr int kExitDone = 0;  // finished: the result is in
+                                     // "JWC_TEMP.TXT" (a refused outline too)
+inline constexpr int kExitResultFailed = 1;  // the result could not be made:
+                                             // the work file could not be
+                                             // written, the exchange file is
+                                             // over the line limit or could
+                                             // not be read again; the input
+                                             // stays in "JWC_TEMP.TXT"
+inline constexpr int kExitStagingFailed = -1;  // the exchange file could not
+                                               // be taken in (another run
+                                               // holds the folder, no file,
+                                               // a rename or the staging
+                                               // copy failed) or the result
+                                               // could not be put back; the
+                                               // input stays whole
 
 // Ends the run: writes `format` with `name` to standard error and exits with
 // `status`, one of the three above.
 [[noreturn]] void fail(int status, const char* format, const char* name);
-
-// Largest point number that is stored, and the most point records the
-// chamfer accepts.
-inline constexpr int HPmax = 19;
 
 // The mark of an initial attribute not seen yet (see the first-value rule).
 // It is a plain value: a first attribute of 20 leaves the mark, so the next
@@ -41,7 +43,7 @@ struct PointRecord {
 };
 
 struct RunState {
-  // Settings, from the command line; the chamfer may replace Men.
+  // Settings, from the command line, kept as the options gave them.
   double Men = 5.0;    // chamfer width: the length of every cut line
   double GMen = -50.0; // width to divide by the group scale; <= 0: none given
   int isTest = 0;      // test level 0 to 6; 0 is a normal run

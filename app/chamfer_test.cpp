@@ -1,4 +1,4 @@
-#include "geometry/chamfer.h"
+#include "app/chamfer.h"
 
 #include <gtest/gtest.h>
 
@@ -112,28 +112,40 @@ TEST_F(Chamfer, ClosesOnlyStrictlyWithinTwoWidths) {
   EXPECT_EQ(records(closed.out), 8u);
 }
 
-TEST_F(Chamfer, WidthFromTheGroupScale) {
+// A /g width over the current layer group's scale, else the /c width.
+TEST(ChamferWidth, FromTheOptionsAndTheGroupScale) {
+  double scales[16];
+  for (int k = 0; k < 16; ++k) scales[k] = 10.0 + k;  // a scale of its own for each group
   struct Case {
     int group;
-    double scale;
     double GMen;
     double Men;
+    double width;
   } cases[] = {
-      {0, 50.0, 150.0, 3.0},   // /g150 over a scale of 50
-      {2, 0.5, 4.0, 8.0},
-      {0, 50.0, -50.0, 5.0},   // no /g: the scale is not used
-      {16, 50.0, 15.0, 15.0},  // no such group: scale 1.0
-      {-1, 50.0, 15.0, 15.0},
+      {0, 150.0, 5.0, 15.0},   // the first group: 150 / 10
+      {15, 150.0, 5.0, 6.0},   // the last: 150 / 25
+      {16, 15.0, 5.0, 15.0},   // one past: no such group, scale 1
+      {-1, 15.0, 5.0, 15.0},
+      {3, -50.0, 7.0, 7.0},    // no /g: the scale is not used
+      {3, 0.0, 7.0, 7.0},      // 0 is no /g width either
   };
-  for (const Case& c : cases) {
-    init_run_state();
-    for (double& s : run.G_SCALE) s = c.scale;
-    run.GROUP = c.group;
-    run.GMen = c.GMen;
-    Result r = cut({{0, 0}, {100, 0}, {100, 100}});
-    EXPECT_EQ(r.status, 0) << c.group;
-    EXPECT_EQ(run.Men, c.Men) << c.group;
-  }
+  for (const Case& c : cases)
+    EXPECT_EQ(chamfer_width(c.Men, c.GMen, scales, c.group), c.width) << c.group << " " << c.GMen;
+}
+
+// The chamfer cuts with the /g width and leaves the options as they were:
+// /g150 over a scale of 50 cuts a right angle 3/√2 = 2.121320343560 from it.
+TEST_F(Chamfer, CutsWithTheGroupWidthKeepingTheOptions) {
+  run.isTest = 2;
+  run.GMen = 150.0;
+  run.G_SCALE[0] = 50.0;
+  Result r = cut({{0, 0}, {100, 0}, {100, 100}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+            " 0.000000000000 0.000000000000 97.878679656440 0.000000000000 \r\n");
+  EXPECT_NE(r.trace.find("# Ccnt(3) i(3) Men(3.00)\n"), std::string::npos);
+  EXPECT_EQ(run.Men, 5.0);
+  EXPECT_EQ(run.GMen, 150.0);
 }
 
 // Refused outlines write nothing and end the trace with the reason; the

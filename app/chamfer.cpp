@@ -1,0 +1,88 @@
+#include "app/chamfer.h"
+
+#include <cstdio>
+
+#include "exchange/records.h"
+#include "geometry/refusal.h"
+#include "state/state.h"
+
+namespace {
+
+Point P(int k) { return Point{run.PX[k], run.PY[k]}; }
+
+void draw(Point from, Point to) { Sen(from.x, from.y, to.x, to.y); }
+
+// The options as given: /c and /g before the width is worked out from them.
+void trace_input() {
+  std::printf("# TOBARIKU ----  POINTcnt<%d>----- \n", run.iPOINTcnt);
+  for (int k = 0; k <= 5; ++k) std::printf("#     PX[%d]=%.1f PY[%d]=%.1f \n", k, run.PX[k], k, run.PY[k]);
+  std::printf("#     PX[iPOINTcnt]=%.2f PY[iPOINTcnt]=%.2f \n", run.PX[run.iPOINTcnt], run.PY[run.iPOINTcnt]);
+  std::printf("#     COMMAND-Option /c(%.1f) /g(%.1f)\n", run.Men, run.GMen);
+}
+
+void trace_count(int n, double width) {
+  if (traces_run()) std::printf("# Ccnt(%d) i(%d) Men(%.2f)\n", n, n > 3 ? n : 3, width);
+}
+
+void trace_refusal(const Reason& why) {
+  static char text[kRefusalTextMax];
+  std::printf("# refused: %s\n", refusal_text(text, sizeof text, why, points_without_record()));
+}
+
+// The segments of an outline cut as `c` says, from `first` to `last` (its
+// first and last points as read), in drawing order.
+void draw_outline(const Corners& c, Point first, Point last, double width) {
+  if (c.count == 0) {  // two points: one side, no corner
+    trace_count(2, width);
+    draw(first, last);
+    return;
+  }
+  const Cut* cut = c.cut;
+  int end = c.count - 1;
+  draw(c.closed ? cut[end].E : first, cut[0].S);
+  for (int k = 0; k < end; ++k) {
+    draw(cut[k].S, cut[k].E);
+    draw(cut[k].E, cut[k + 1].S);
+  }
+  trace_count(c.count + 2, width);
+  draw(cut[end].S, cut[end].E);
+  if (!c.closed) draw(cut[end].E, last);
+}
+
+}  // namespace
+
+double chamfer_width(double Men, double GMen, const double (&G_SCALE)[16], int group) {
+  if (GMen <= 0) return Men;
+  double scale = group >= 0 && group < 16 ? G_SCALE[group] : 1.0;
+  return GMen / scale;
+}
+
+unsigned points_without_record() {
+  unsigned bits = 0;
+  for (int k = 1; k <= run.iPOINTcnt && k <= HPmax; ++k)
+    if (!run.hasRecord[k]) bits |= 1u << k;
+  return bits;
+}
+
+Corners plan_chamfer(double width) {
+  Corners counted{};
+  counted.reason = count_refusal(run.iPOINTcnt, run.iPOINT);
+  if (counted.reason.refusal != Refusal::kNone) return counted;
+  Point points[HPmax];
+  for (int k = 0; k < run.iPOINTcnt; ++k) points[k] = P(k + 1);
+  return cut_corners(points, run.iPOINTcnt, width);
+}
+
+int TOBARIKU() {
+  double width = chamfer_width(run.Men, run.GMen, run.G_SCALE, run.GROUP);
+  Corners c = plan_chamfer(width);
+  // Records over the count are refused before their points are looked at:
+  // only the reason is traced then.
+  if (traces_input() && !is_count_refusal(c.reason.refusal)) trace_input();
+  if (c.reason.refusal != Refusal::kNone) {
+    if (traces_input()) trace_refusal(c.reason);
+    return 1;
+  }
+  draw_outline(c, P(1), P(run.iPOINTcnt), width);
+  return 0;
+}

@@ -1,0 +1,30 @@
+// The chamfer driver: takes the outline and the width from the run state,
+// has the geometry cut the corners, and draws the result into the work file.
+#pragma once
+
+#include "geometry/corners.h"
+
+// The width the chamfer cuts with: `GMen` divided by the scale of layer group
+// `group` when a /g width was given (`GMen` above 0; a group outside 0 to 15
+// has no scale of its own and counts as scale 1), otherwise `Men`.
+double chamfer_width(double Men, double GMen, const double (&G_SCALE)[16], int group);
+
+// What the chamfer decides for the run's points cut with `width`, with
+// nothing written or traced: the refusal by the point records' count and
+// last number, or cut_corners over points 1 to run.iPOINTcnt as read.
+Corners plan_chamfer(double width);
+
+// Draws the outline through points 1 to run.iPOINTcnt with every corner cut
+// off, writing the segments with Sen. Returns 0 when the segments were
+// written, 1 when the points cannot be cut (nothing is written then). From
+// test level 1 on, it prints its input and, when it refuses, the reason on a
+// line "# refused: ...".
+//
+// The width is chamfer_width of the run's options and layer group; run.Men
+// keeps what the options gave. The points are left as read: an outline that
+// closes is closed in the geometry's own copy of them.
+int TOBARIKU();
+
+// The points of the outline that no point record gave, as bits 1 to HPmax:
+// such a point stands at 0, 0.
+unsigned points_without_record();
