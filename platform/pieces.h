@@ -9,6 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// Most characters in one piece of a line, its line end included: a line is
+// handed over as a C runtime's fgets with a 255-byte buffer hands it over.
+inline constexpr std::size_t kPieceMax = 254;
+
 struct PieceCount {
   std::uint64_t pieces = 0;  // pieces of the lines ended so far
   std::uint64_t run = 0;     // bytes of the line not yet ended, a CR at its end included

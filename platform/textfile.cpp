@@ -1,11 +1,10 @@
 #include "platform/textfile.h"
 
-#include <bit>
 #include <cstdarg>
 #include <cstring>
 
 #include "platform/files.h"
-#include "platform/pieces.h"
+#include "platform/line_ends.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -30,6 +29,19 @@ bool open_file(TextFile& t, const char* name, const char* mode) {
   return t.file != nullptr;
 }
 
+// Reads as much of the file as fits after the len bytes in buf. Returns how
+// many it read: 0 at the end of the file, or when a read failed (the file is
+// then marked failed), and the file is at its end from then on.
+std::size_t refill(TextFile& t) {
+  std::size_t got = std::fread(t.buf + t.len, 1, kTextBufferSize - t.len, t.file);
+  t.len += got;
+  if (got == 0) {
+    t.at_end = true;
+    if (std::ferror(t.file)) t.failed = true;
+  }
+  return got;
+}
+
 // Makes at least `want` unread bytes available unless the file ends first.
 void fill(TextFile& t, std::size_t want) {
   if (t.len - t.pos >= want || t.at_end) return;
@@ -37,14 +49,7 @@ void fill(TextFile& t, std::size_t want) {
   std::memmove(t.buf, t.buf + t.pos, keep);
   t.pos = 0;
   t.len = keep;
-  while (t.len < want && !t.at_end) {
-    std::size_t got = std::fread(t.buf + t.len, 1, kTextBufferSize - t.len, t.file);
-    t.len += got;
-    if (got == 0) {
-      t.at_end = true;
-      if (std::ferror(t.file)) t.failed = true;
-    }
-  }
+  while (t.len < want && !t.at_end) refill(t);
 }
 
 bool flush(TextFile& t) {
@@ -81,35 +86,6 @@ void put(TextFile& t, const char* data, std::size_t n) {
     data += k;
     n -= k;
   }
-}
-
-// The offset of the first LF in p[0, n), or n when there is none.
-//
-// The program's own: the Windows C runtime's memchr goes byte by byte. Where
-// the processor has SSE2, as every x86-64 one has, 64 bytes a step (most
-// steps find nothing), then 16, the last 16 overlapping the ones before.
-std::size_t find_lf(const char* p, std::size_t n) {
-  std::size_t k = 0;
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  auto load = [&](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
-  for (; k + 64 <= n; k += 64) {
-    __m128i a = load(k), b = load(k + 16), c = load(k + 32), d = load(k + 48);
-    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, lf), _mm_cmpeq_epi8(b, lf)),
-                               _mm_or_si128(_mm_cmpeq_epi8(c, lf), _mm_cmpeq_epi8(d, lf)));
-    if (_mm_movemask_epi8(hit) != 0) break;
-  }
-  for (; k + 16 <= n; k += 16)
-    if (unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(k), lf))))
-      return k + static_cast<std::size_t>(std::countr_zero(bits));
-  if (k < n && n >= 16) {
-    std::size_t at = n - 16;  // bytes before k hold no LF
-    unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(at), lf))) >> (k - at);
-    return bits != 0 ? k + static_cast<std::size_t>(std::countr_zero(bits)) : n;
-  }
-#endif
-  while (k < n && p[k] != '\n') ++k;
-  return k;
 }
 
 }  // namespace
@@ -174,13 +150,8 @@ unsigned tf_copy_counting(TextFile& in, TextFile& out, unsigned most) {
   for (;;) {
     if (in.pos == in.len) {
       if (in.at_end) break;
-      in.pos = 0;
-      in.len = std::fread(in.buf, 1, kTextBufferSize, in.file);
-      if (in.len == 0) {
-        in.at_end = true;
-        if (std::ferror(in.file)) in.failed = true;
-        break;
-      }
+      in.pos = in.len = 0;
+      if (refill(in) == 0) break;
     }
     const char* block = in.buf + in.pos;
     std::size_t n = in.len - in.pos;

@@ -11,8 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 
-// Most characters in one piece of a line, its line end included.
-inline constexpr std::size_t kPieceMax = 254;
+#include "platform/pieces.h"
 
 // Size of each file's own buffer: files are streamed, never held whole.
 inline constexpr std::size_t kTextBufferSize = 32 * 1024;
