@@ -6,8 +6,8 @@
  * C library's rename does not replace a file on Windows), the lock let go.
  * What the program would cost if its own work were free: the bench prints it
  * beside the floor as the limit of a goal. The lock is taken with the calls
- * chamfer makes for it on each platform (platform/lock.cpp), as every run
- * takes it before its first rename. */
+ * chamfer makes for it on each platform (platform/lock_posix.cpp and
+ * platform/lock_win32.cpp), as every run takes it before its first rename. */
 #include "copy.h"
 
 #ifdef _WIN32
