@@ -2,14 +2,17 @@
 # the host does. Under a cross build the program runs through
 # CMAKE_CROSSCOMPILING_EMULATOR; the runners around it never do.
 #
-# Every test of a runner on the build machine (a Python script that starts
-# the program itself) is registered through one helper:
+# Every test other than the unit tests is a script on the build machine (a
+# Python script that starts the program itself, or a CMake script), and is
+# registered through one helper:
 #
 #   chamfer_host_test(NAME name SCRIPT path [ARGS arg...]
 #                     [EXPECT_FAILURE regex] [TIMEOUT seconds] [PROPERTIES prop value...])
 #
-#   SCRIPT          the script, absolute or relative to the source tree; run
-#                   by the build machine's Python, started by its path
+#   SCRIPT          the script, absolute or relative to the source tree: a
+#                   NAME.py is run by the build machine's Python, started by
+#                   its path; a NAME.cmake by cmake -P, ARGS (its -D
+#                   definitions) before it
 #   ARGS            its arguments; ${CHAMFER_UNDER_TEST} names the program and
 #                   the launcher to start it through (--program, --launcher=)
 #   EXPECT_FAILURE  makes the test a guard: it passes only when the script
@@ -69,7 +72,11 @@ function(chamfer_host_test)
   if(NOT EXISTS ${arg_SCRIPT})
     message(FATAL_ERROR "${arg_NAME}: no script ${arg_SCRIPT}")
   endif()
-  set(run ${Python3_EXECUTABLE} ${arg_SCRIPT} ${arg_ARGS})
+  if(arg_SCRIPT MATCHES "[.]cmake$")
+    set(run ${CMAKE_COMMAND} ${arg_ARGS} -P ${arg_SCRIPT})
+  else()
+    set(run ${Python3_EXECUTABLE} ${arg_SCRIPT} ${arg_ARGS})
+  endif()
   if(DEFINED arg_EXPECT_FAILURE)
     set(run ${CMAKE_COMMAND} "-DEXPECT=${arg_EXPECT_FAILURE}" -P ${PROJECT_SOURCE_DIR}/cmake/ExpectFailure.cmake -- ${run})
   endif()
@@ -154,9 +161,8 @@ if(WIN32)
     ARGS ${LOCK_RUNNER} ${PROJECT_SOURCE_DIR}/tests/e2e/guard/lock_wrong_result
     EXPECT_FAILURE "FAILED lock_wrong_result.*file JWC_TEMP.TXT differs" PROPERTIES RUN_SERIAL TRUE)
 
-  add_test(NAME chamfer_exe_is_self_contained
-    COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:chamfer>
-      -P ${PROJECT_SOURCE_DIR}/cmake/CheckImports.cmake)
+  chamfer_host_test(NAME chamfer_exe_is_self_contained SCRIPT cmake/CheckImports.cmake
+    ARGS -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:chamfer>)
 endif()
 
 # chamfer-preview on the examples: it runs natively and starts the program
@@ -188,28 +194,24 @@ chamfer_host_test(NAME preview_checker_fails_a_wrong_picture SCRIPT ${PREVIEW_CH
   EXPECT_FAILURE "FAILED docs.*docs/open.svg is not what the preview draws now")
 
 if(WIN32)
-  add_test(NAME chamfer_exe_has_version_resource
-    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:chamfer> -DVERSION=${PROJECT_VERSION}
-      -DDESCRIPTION=${PROJECT_DESCRIPTION} -P ${PROJECT_SOURCE_DIR}/cmake/CheckVersion.cmake)
+  chamfer_host_test(NAME chamfer_exe_has_version_resource SCRIPT cmake/CheckVersion.cmake
+    ARGS -DPROGRAM=$<TARGET_FILE:chamfer> -DVERSION=${PROJECT_VERSION} -DDESCRIPTION=${PROJECT_DESCRIPTION})
 endif()
 
 # The check on the rule above: every test command that runs through the
 # emulator must start a Windows program. It reads the commands as CTest runs
 # them, so that it sees every test, however it was registered.
 if(CMAKE_CROSSCOMPILING)
-  add_test(NAME tests_run_no_linux_program_under_wine
-    COMMAND ${CMAKE_COMMAND} -DCTEST=${CMAKE_CTEST_COMMAND} -DBUILD=${CMAKE_BINARY_DIR}
-      "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" -P ${PROJECT_SOURCE_DIR}/cmake/CheckEmulated.cmake)
+  chamfer_host_test(NAME tests_run_no_linux_program_under_wine SCRIPT cmake/CheckEmulated.cmake
+    ARGS -DCTEST=${CMAKE_CTEST_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}")
   # ... and it must name a Linux program run that way.
   set(EMULATED_FIXTURE ${CMAKE_BINARY_DIR}/emulated_linux_program.json)
   file(WRITE ${EMULATED_FIXTURE} "{\"tests\": [
   {\"name\": \"chamfer_exe\", \"command\": [\"${CMAKE_CROSSCOMPILING_EMULATOR}\", \"${CMAKE_BINARY_DIR}/chamfer.exe\"]},
   {\"name\": \"the_old_way\", \"command\": [\"${CMAKE_CROSSCOMPILING_EMULATOR}\", \"${Python3_EXECUTABLE}\", \"check.py\"]}]}\n")
-  add_test(NAME tests_run_no_linux_program_under_wine_fails_one
-    COMMAND ${CMAKE_COMMAND} "-DEXPECT=the_old_way runs .* through the emulator, not a Windows program"
-      -P ${PROJECT_SOURCE_DIR}/cmake/ExpectFailure.cmake --
-      ${CMAKE_COMMAND} -DTESTS=${EMULATED_FIXTURE} "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
-      -P ${PROJECT_SOURCE_DIR}/cmake/CheckEmulated.cmake)
+  chamfer_host_test(NAME tests_run_no_linux_program_under_wine_fails_one SCRIPT cmake/CheckEmulated.cmake
+    ARGS -DTESTS=${EMULATED_FIXTURE} "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+    EXPECT_FAILURE "the_old_way runs .* through the emulator, not a Windows program")
 endif()
 
 # ---- Help and version, both Windows builds, the users' ZIP -------------------
@@ -228,28 +230,19 @@ if(WIN32)
 endif()
 
 # Each example's result beside it is what the program writes for it now.
-foreach(example IN LISTS EXAMPLES)
-  separate_arguments(example)
-  list(POP_FRONT example name)
-  list(JOIN example " " options)
-  set(RUN_EXAMPLE ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:chamfer>
-    -DLAUNCHER=${CMAKE_CROSSCOMPILING_EMULATOR} -DINPUT=${CMAKE_CURRENT_SOURCE_DIR}/examples/${name}.txt
-    -DOPTIONS=${options} -DCHECK=ON -DSCRATCH=${CMAKE_BINARY_DIR}/example-check/${name}
-    -DRESULT=${CMAKE_CURRENT_SOURCE_DIR}/examples/${name}.result.txt
-    -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/RunExample.cmake)
-  add_test(NAME examples.${name} COMMAND ${RUN_EXAMPLE})
-  set_tests_properties(examples.${name} PROPERTIES TIMEOUT 120)
+function(check_example test name result)
+  list(JOIN EXAMPLE_OPTIONS_${name} " " options)
+  chamfer_host_test(NAME ${test} SCRIPT cmake/RunExample.cmake
+    ARGS -DPROGRAM=$<TARGET_FILE:chamfer> -DLAUNCHER=${CMAKE_CROSSCOMPILING_EMULATOR}
+      -DINPUT=${PROJECT_SOURCE_DIR}/examples/${name}.txt -DOPTIONS=${options} -DCHECK=ON
+      -DSCRATCH=${CMAKE_BINARY_DIR}/example-check/${test} -DRESULT=${PROJECT_SOURCE_DIR}/examples/${result}.result.txt
+    ${ARGN})
+endfunction()
+foreach(name IN LISTS EXAMPLE_NAMES)
+  check_example(examples.${name} ${name} ${name})
 endforeach()
 # The guard: an example against another one's result must fail.
-add_test(NAME examples_check_fails_a_wrong_result
-  COMMAND ${CMAKE_COMMAND} "-DEXPECT=FAILED .*closed.result.txt differs"
-    -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ExpectFailure.cmake --
-    ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:chamfer> -DLAUNCHER=${CMAKE_CROSSCOMPILING_EMULATOR}
-      -DINPUT=${CMAKE_CURRENT_SOURCE_DIR}/examples/open.txt -DOPTIONS=/c5 -DCHECK=ON
-      -DSCRATCH=${CMAKE_BINARY_DIR}/example-check/guard
-      -DRESULT=${CMAKE_CURRENT_SOURCE_DIR}/examples/closed.result.txt
-      -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/RunExample.cmake)
-set_tests_properties(examples_check_fails_a_wrong_result PROPERTIES TIMEOUT 120)
+check_example(examples_check_fails_a_wrong_result open closed EXPECT_FAILURE "FAILED .*closed.result.txt differs")
 
 if(WIN32)
   # The users' ZIP, made by cpack as the package step makes it, opened and
@@ -259,20 +252,18 @@ if(WIN32)
   else()
     set(PACKAGE_MACHINE i386)
   endif()
-  set(EXAMPLE_NAMES)
-  foreach(example IN LISTS EXAMPLES)
-    separate_arguments(example)
-    list(POP_FRONT example name)
-    list(JOIN example " " options)
-    list(APPEND EXAMPLE_NAMES "${name}=${options}")
+  set(EXAMPLE_RUNS)
+  foreach(name IN LISTS EXAMPLE_NAMES)
+    list(JOIN EXAMPLE_OPTIONS_${name} " " options)
+    list(APPEND EXAMPLE_RUNS "${name}=${options}")
   endforeach()
   set(CHECK_ZIP --cpack ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
     --machine ${PACKAGE_MACHINE} --program $<TARGET_FILE:chamfer>
     --examples ${PROJECT_SOURCE_DIR}/examples --pictures ${PROJECT_SOURCE_DIR}/docs)
   chamfer_host_test(NAME package_zip_holds_the_users_folder SCRIPT tests/package/check_zip.py
-    ARGS ${CHECK_ZIP} --scratch ${CMAKE_BINARY_DIR}/zip-check --name ${PACKAGE_NAME} ${EXAMPLE_NAMES})
+    ARGS ${CHECK_ZIP} --scratch ${CMAKE_BINARY_DIR}/zip-check --name ${PACKAGE_NAME} ${EXAMPLE_RUNS})
   chamfer_host_test(NAME package_zip_check_fails_a_wrong_name SCRIPT tests/package/check_zip.py
-    ARGS ${CHECK_ZIP} --scratch ${CMAKE_BINARY_DIR}/zip-check-guard --name chamfer-wrong ${EXAMPLE_NAMES}
+    ARGS ${CHECK_ZIP} --scratch ${CMAKE_BINARY_DIR}/zip-check-guard --name chamfer-wrong ${EXAMPLE_RUNS}
     EXPECT_FAILURE "FAILED no .*chamfer-wrong.zip")
 endif()
 
