@@ -161,7 +161,10 @@ unsigned tf_copy_counting(TextFile& in, TextFile& out, unsigned most) {
       out.failed = true;
       break;
     }
-    if (count.pieces >= most) return most;
+    // The line not yet ended counts as if the file ended here: the bytes
+    // still to come can only add to its pieces, so the file has at least
+    // this many.
+    if (pc_total(count) >= most) return most;
   }
   std::uint64_t total = pc_total(count);
   return total < most ? static_cast<unsigned>(total) : most;

@@ -51,8 +51,10 @@ bool tf_write_piece(TextFile& t, const char* piece, std::size_t n);
 // it is read, and returns the number of pieces tf_read_piece would have read
 // from those bytes. Stops after the block in which the count reaches `most`
 // (the copy then holds that block, and the rest of the file not), and returns
-// `most` then. A read that fails ends the copy as the end of the file does and
-// a write that fails ends it too; each is reported by tf_close of its file.
+// `most` then; a line not yet ended counts with the pieces it has so far, so
+// that a file with no line end stops as early as one with many. A read that
+// fails ends the copy as the end of the file does and a write that fails ends
+// it too; each is reported by tf_close of its file.
 unsigned tf_copy_counting(TextFile& in, TextFile& out, unsigned most);
 
 // Writes one printf-formatted record through tf_write.
