@@ -80,8 +80,9 @@ int main(int argc, char** argv) {
     return kCannotRead;
   }
 
-  double width = chamfer_width(run.Men, run.GMen, run.G_SCALE, run.GROUP);
-  Corners c = plan_chamfer(width);
+  CutRule rule = chamfer_rule();
+  double width = rule.size;
+  Corners c = plan_chamfer(rule);
   std::printf("width");
   print_number(true, width);
   std::printf("\nclosed %d\n", c.closed ? 1 : 0);
