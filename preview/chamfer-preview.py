@@ -215,6 +215,10 @@ def wrap(text, size):
 # ---- running chamfer and its companion ---------------------------------------
 
 def launch(launcher, program):
+    """The command line that starts PROGRAM through LAUNCHER (a command line
+    itself, empty for none) from any directory: the launcher's first word,
+    when it is a file, and the program made absolute. The test runners start
+    their programs with it too."""
     command = shlex.split(launcher) if launcher else []
     if command and os.path.exists(command[0]):
         command[0] = os.path.abspath(command[0])  # the run starts elsewhere

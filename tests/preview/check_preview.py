@@ -31,6 +31,9 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from harness import command, verdict  # noqa: E402
+
 NS = "{http://www.w3.org/2000/svg}"
 TOO_CLOSE = "TOBARIKU ポイント間隔が短くて、面取りできません------"
 TOO_MANY_LINES = "要素数オーバー    MAX=50000"
@@ -70,9 +73,9 @@ CASES = {
 
 
 def run_preview(opts, exchange, options, output):
-    command = [sys.executable, opts.preview, "--program", opts.program, "--launcher=" + opts.launcher,
-               "--output", output, exchange] + options
-    proc = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
+    argv = [sys.executable, opts.preview, "--program", opts.program, "--launcher=" + opts.launcher,
+            "--output", output, exchange] + options
+    proc = subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
     return proc.returncode, proc.stdout.decode("utf-8", "replace")
 
 
@@ -118,8 +121,8 @@ def refusal_words(opts, exchange, options):
     """What chamfer-outline, beside the program, gives as the reason."""
     suffix = ".exe" if opts.program.lower().endswith(".exe") else ""
     outline = os.path.join(os.path.dirname(opts.program), "chamfer-outline" + suffix)
-    command = (opts.launcher.split() if opts.launcher else []) + [outline, exchange] + options
-    out = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, timeout=100).stdout
+    out = subprocess.run(command(opts.launcher, outline, [exchange] + options), stdin=subprocess.DEVNULL,
+                         capture_output=True, timeout=100).stdout
     return [l[8:] for l in out.decode("utf-8", "replace").splitlines() if l.startswith("refused ")]
 
 
@@ -283,9 +286,9 @@ def check_own_options(opts, work):
     with more decimals than %g shows is given as the option wrote it."""
     failures = []
     out = os.path.join(work, "open.svg")
-    command = [sys.executable, opts.preview, "--program", opts.program, os.path.join(opts.source, "examples/open.txt"),
-               "/c2.123456789", "--launcher=" + opts.launcher, "--keep", "--output", out]
-    proc = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
+    argv = [sys.executable, opts.preview, "--program", opts.program, os.path.join(opts.source, "examples/open.txt"),
+            "/c2.123456789", "--launcher=" + opts.launcher, "--keep", "--output", out]
+    proc = subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
     stdout = proc.stdout.decode("utf-8", "replace")
     kept = [l[len("scratch directory: "):] for l in stdout.splitlines() if l.startswith("scratch directory: ")]
     if proc.returncode != 0 or not kept or not os.path.isdir(kept[0]):
@@ -299,9 +302,9 @@ def check_own_options(opts, work):
     if "width 2.123456789 (options /c2.123456789; the length of every cut)" not in shown:
         failures.append("the width is not shown as the option gave it: %s" % shown)
     # A word after the file that begins with "--" and is not the preview's is refused.
-    command = [sys.executable, opts.preview, "--program", opts.program, "--output", os.path.join(work, "x.svg"),
-               os.path.join(opts.source, "examples/open.txt"), "/c5", "--bogus"]
-    proc = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
+    argv = [sys.executable, opts.preview, "--program", opts.program, "--output", os.path.join(work, "x.svg"),
+            os.path.join(opts.source, "examples/open.txt"), "/c5", "--bogus"]
+    proc = subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
     if proc.returncode != 2 or b"--bogus" not in proc.stderr or os.path.exists(os.path.join(work, "x.svg")):
         failures.append("--bogus: status %d, %r" % (proc.returncode, proc.stderr))
     return failures
@@ -359,10 +362,7 @@ def main():
             failures = check_docs(opts, work, opts.rest[0], opts.rest[1], opts.rest[2:])
         else:
             failures = check_case(opts, opts.case, work)
-    if failures:
-        print("FAILED %s\n  %s" % (opts.case, "\n  ".join(failures)))
-        return 1
-    return 0
+    return verdict(opts.case, failures)
 
 
 if __name__ == "__main__":
