@@ -139,6 +139,10 @@ chamfer_host_test(NAME e2e_refusal_cases_match_their_generator SCRIPT tests/e2e/
 chamfer_host_test(NAME e2e_refusal_case_check_fails_a_missing_case SCRIPT tests/e2e/make_refusal_cases.py
   ARGS --check ${PROJECT_SOURCE_DIR}/tests/e2e/guard/hostile
   EXPECT_FAILURE "FAILED the generated cases differ.*refused_no_point: case is missing")
+chamfer_host_test(NAME e2e_switch_cases_match_their_generator SCRIPT tests/e2e/make_switch_cases.py ARGS --check)
+chamfer_host_test(NAME e2e_switch_case_check_fails_a_missing_case SCRIPT tests/e2e/make_switch_cases.py
+  ARGS --check ${PROJECT_SOURCE_DIR}/tests/e2e/guard/hostile
+  EXPECT_FAILURE "FAILED the generated cases differ.*switch_legs_right_angle: case is missing")
 if(E2E_FAULT)
   chamfer_host_test(NAME e2e_read_faults_swept SCRIPT tests/e2e/read_fault_sweep.py
     ARGS --program $<TARGET_FILE:chamfer> ${E2E_FAULT} TIMEOUT 300)

@@ -2,7 +2,7 @@
 """Makes the users' ZIP of a Windows build with cpack and checks what it holds.
 
     check_zip.py --cpack CPACK --config CPackConfig.cmake --scratch DIR
-                 --name chamfer-1.1.0-win64 --machine x86_64|i386
+                 --name chamfer-1.2.0-win64 --machine x86_64|i386
                  --program chamfer.exe --examples DIR --pictures DIR NAME=OPTIONS...
 
 The ZIP must be DIR/NAME.zip with one folder NAME holding exactly:

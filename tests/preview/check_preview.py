@@ -47,8 +47,8 @@ STAIRS = [(20 * (k // 2) + (20 if k % 2 else 0), 20 * (k // 2)) for k in range(2
 # the file gives them, segments, cuts, a text the picture must show; when
 # chamfer refuses, the reason (None: as chamfer-outline says) and the place
 # marked; point records drawn apart from the outline.
-Case = collections.namedtuple("Case", "example options points segments cuts shown reason place apart",
-                              defaults=(None, None, ()))
+Case = collections.namedtuple("Case", "example options points segments cuts shown reason place apart sharp",
+                              defaults=(None, None, (), ()))
 CASES = {
     "open": Case("examples/open.txt", ["/c5"], [(0, 0), (100, 0), (100, 100)], 3, 1, "open outline of 3 points"),
     "closed": Case("examples/closed.txt", ["/c8"], CROSS, 24, 12, "closed outline of 13 points"),
@@ -69,6 +69,12 @@ CASES = {
                             "open outline of 3 points"),
     "point_forms": Case("examples/point_forms.txt", ["/c5"], [(0, 0), (60, 0), (60, 50), (120, 50), (120, 100)],
                         7, 3, "open outline of 5 points"),
+    "leg_c5": Case("examples/leg_c5.txt", ["/c5", "/l"], [(0, 0), (120, 0), (120, 80), (0, 80), (0, 0)], 8, 4,
+                   "legs 5 (options /c5 /l; every cut that far from its corner on both sides)"),
+    # The step from point 3 to point 4 holds one cut: point 4 is left sharp.
+    "partial": Case("examples/partial.txt", ["/c5", "/p"],
+                    [(0, 0), (100, 0), (100, 40), (94, 40), (94, 80), (0, 80), (0, 0)], 11, 5,
+                    "black rings: the corner at point 4 left sharp, with no room for its cut", sharp=(4,)),
 }
 
 
@@ -185,12 +191,29 @@ def check_case(opts, name, work):
     if len(segs) != case.segments or len(cuts) != case.cuts:
         failures.append("%d segments and %d cuts drawn, expected %d and %d" % (
             len(segs), len(cuts), case.segments, case.cuts))
-    if [s.get("class") for s in segs] != [("segment cut" if i % 2 else "segment straight") for i in range(len(segs))]:
-        failures.append("cuts are not every second segment")
+    # Every second segment is a cut, but where a corner was left sharp: its
+    # two straight pieces follow each other.
+    # An open outline of n points has 2n - 3 segments, a closed one 2(n - 1),
+    # each one fewer for every corner left sharp.
+    closed = case.segments + len(case.sharp) == 2 * (len(points) - 1)
+    corners = list(range(2, len(points))) + ([1] if closed else [])
+    kinds = ["segment straight"]
+    for j, k in enumerate(corners):
+        if k not in case.sharp:
+            kinds.append("segment cut")
+        if j + 1 < len(corners) or not closed:
+            kinds.append("segment straight")
+    if case.segments and [s.get("class") for s in segs] != kinds:
+        failures.append("segments %s, expected %s" % ([s.get("class")[8:] for s in segs], [k[8:] for k in kinds]))
+    rings = [(float(c.get("cx")), float(c.get("cy"))) for c in root.iter(NS + "circle")
+             if c.get("class") == "sharp corner"]
     labels = texts(root, "label")
     if labels != [str(i) for i in range(1, len(points) + 1)] + [str(k) for k, _ in case.apart]:
         failures.append("labels %s" % labels)
     place = check_places(points, polyline(root), failures)
+    if place and (len(rings) != len(case.sharp) or
+                  not all(near(q, place(points[k - 1])) for q, k in zip(rings, case.sharp))):
+        failures.append("corners ringed as left sharp at %s, expected at points %s" % (rings, list(case.sharp)))
     apart = [(float(c.get("cx")), float(c.get("cy"))) for c in root.iter(NS + "circle") if c.get("class") == "apart"]
     if place and (len(apart) != len(case.apart) or
                   not all(near(q, place(p)) for q, (_, p) in zip(apart, case.apart))):
