@@ -339,6 +339,18 @@ def check(committed, writers=None, generator=None):
     return 0
 
 
+def generate(writers, generator):
+    """The command line of a generator of cases: writes them, or with --check
+    [CASES_DIR] compares them with those committed; the exit status."""
+    global GENERATOR
+    if sys.argv[1:2] == ["--check"]:
+        return check(sys.argv[2] if len(sys.argv) > 2 else CASES, writers, generator)
+    GENERATOR = generator
+    for write in writers:
+        write()
+    return 0
+
+
 if __name__ == "__main__":
     if sys.argv[1:2] == ["--check"]:
         sys.exit(check(sys.argv[2] if len(sys.argv) > 2 else CASES))

@@ -19,7 +19,8 @@ import math
 import sys
 
 import make_hostile_cases
-from make_hostile_cases import NO_ATTRIBUTES, REFUSED, SJIS_TOO_CLOSE, seg, write_case
+from make_hostile_cases import NO_ATTRIBUTES, REFUSED, seg, write_case
+from make_refusal_cases import cut as cut_length, turn
 
 GENERATOR = "tests/e2e/make_switch_cases.py"
 
@@ -112,18 +113,6 @@ def refused_with_reason(name, note, input_records, japanese, args=("/r",)):
                args=list(args))
 
 
-def turn(a, b, c):
-    a1 = math.atan2(b[1] - a[1], b[0] - a[0])
-    a2 = math.atan2(c[1] - b[1], c[0] - b[0])
-    return abs(math.remainder(a2 - a1, 2 * math.pi)) * 180 / math.pi
-
-
-def cut_length(a, b, c, width=5.0):
-    a1 = math.atan2(b[1] - a[1], b[0] - a[0])
-    a2 = math.atan2(c[1] - b[1], c[0] - b[0])
-    return abs(0.5 * width / math.cos(0.5 * (a2 - a1)))
-
-
 def main():
     right = [(0.0, 0.0), (100.0, 0.0), (100.0, 100.0)]
     drawn("switch_legs_right_angle", "/l: a right angle cut 5 from its corner on both sides (C5), not by a 5 long line",
@@ -184,8 +173,4 @@ def main():
 
 
 if __name__ == "__main__":
-    if sys.argv[1:2] == ["--check"]:
-        sys.exit(make_hostile_cases.check(sys.argv[2] if len(sys.argv) > 2 else make_hostile_cases.CASES,
-                                          [main], GENERATOR))
-    make_hostile_cases.GENERATOR = GENERATOR
-    main()
+    sys.exit(make_hostile_cases.generate([main], GENERATOR))
