@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "exchange/records.h"
+#include "exchange/sjis.h"
 #include "geometry/refusal.h"
 #include "state/state.h"
 
@@ -29,6 +30,12 @@ void trace_refusal(const Reason& why) {
   std::printf("# refused: %s\n", refusal_text(text, sizeof text, why, points_without_record()));
 }
 
+void trace_sharp(const Corners& c) {
+  static char text[kRefusalTextMax];
+  for (int k = 0; k < c.count; ++k)
+    if (c.cut[k].sharp) std::printf("# left sharp: %s\n", sharp_text(text, sizeof text, c.cut[k]));
+}
+
 // The segments of an outline cut as `c` says, from `first` to `last` (its
 // first and last points as read), in drawing order.
 void draw_outline(const Corners& c, Point first, Point last, double width) {
@@ -39,13 +46,17 @@ void draw_outline(const Corners& c, Point first, Point last, double width) {
   }
   const Cut* cut = c.cut;
   int end = c.count - 1;
+  // A corner left sharp draws no cut: its sides meet at its point.
+  auto draw_cut = [](const Cut& x) {
+    if (!x.sharp) draw(x.S, x.E);
+  };
   draw(c.closed ? cut[end].E : first, cut[0].S);
   for (int k = 0; k < end; ++k) {
-    draw(cut[k].S, cut[k].E);
+    draw_cut(cut[k]);
     draw(cut[k].E, cut[k + 1].S);
   }
   trace_count(c.count + 2, width);
-  draw(cut[end].S, cut[end].E);
+  draw_cut(cut[end]);
   if (!c.closed) draw(cut[end].E, last);
 }
 
@@ -64,25 +75,41 @@ unsigned points_without_record() {
   return bits;
 }
 
-Corners plan_chamfer(double width) {
+CutRule chamfer_rule() {
+  return CutRule{.size = chamfer_width(run.Men, run.GMen, run.G_SCALE, run.GROUP),
+                 .legs = run.isLeg,
+                 .partial = run.isPartial};
+}
+
+Corners plan_chamfer(const CutRule& rule) {
   Corners counted{};
   counted.reason = count_refusal(run.iPOINTcnt, run.iPOINT);
   if (counted.reason.refusal != Refusal::kNone) return counted;
   Point points[HPmax];
   for (int k = 0; k < run.iPOINTcnt; ++k) points[k] = P(k + 1);
-  return cut_corners(points, run.iPOINTcnt, width);
+  return cut_corners(points, run.iPOINTcnt, rule);
 }
 
 int TOBARIKU() {
-  double width = chamfer_width(run.Men, run.GMen, run.G_SCALE, run.GROUP);
-  Corners c = plan_chamfer(width);
+  CutRule rule = chamfer_rule();
+  Corners c = plan_chamfer(rule);
   // Records over the count are refused before their points are looked at:
   // only the reason is traced then.
   if (traces_input() && !is_count_refusal(c.reason.refusal)) trace_input();
+  run.refusal = c.reason;
   if (c.reason.refusal != Refusal::kNone) {
     if (traces_input()) trace_refusal(c.reason);
     return 1;
   }
-  draw_outline(c, P(1), P(run.iPOINTcnt), width);
+  if (traces_input()) trace_sharp(c);
+  draw_outline(c, P(1), P(run.iPOINTcnt), rule.size);
   return 0;
+}
+
+const char* host_reason() {
+  static char text[kRefusalTextMax];
+  static char sjis[kHostReasonMax + 1];
+  refusal_text(text, sizeof text, run.refusal, points_without_record(), Language::kJapanese);
+  sjis_from_utf8(sjis, sizeof sjis, text);
+  return sjis;
 }

@@ -9,21 +9,32 @@
 // has no scale of its own and counts as scale 1), otherwise `Men`.
 double chamfer_width(double Men, double GMen, const double (&G_SCALE)[16], int group);
 
-// What the chamfer decides for the run's points cut with `width`, with
-// nothing written or traced: the refusal by the point records' count and
-// last number, or cut_corners over points 1 to run.iPOINTcnt as read.
-Corners plan_chamfer(double width);
+// The rule the chamfer cuts with: the width as chamfer_width gives it, and
+// the drafter's switches /l and /p.
+CutRule chamfer_rule();
+
+// What the chamfer decides for the run's points cut by `rule`, with nothing
+// written or traced: the refusal by the point records' count and last
+// number, or cut_corners over points 1 to run.iPOINTcnt as read.
+Corners plan_chamfer(const CutRule& rule);
 
 // Draws the outline through points 1 to run.iPOINTcnt with every corner cut
-// off, writing the segments with Sen. Returns 0 when the segments were
-// written, 1 when the points cannot be cut (nothing is written then). From
-// test level 1 on, it prints its input and, when it refuses, the reason on a
-// line "# refused: ...".
+// off (under /p, those that fit), writing the segments with Sen. Returns 0
+// when the segments were written, 1 when the points cannot be cut (nothing
+// is written then, and run.refusal says why). From test level 1 on, it
+// prints its input, a line "# left sharp: ..." for each corner left sharp,
+// and when it refuses the reason on a line "# refused: ...".
 //
-// The width is chamfer_width of the run's options and layer group; run.Men
-// keeps what the options gave. The points are left as read: an outline that
-// closes is closed in the geometry's own copy of them.
+// The rule is chamfer_rule(); run.Men keeps what the options gave. The
+// points are left as read: an outline that closes is closed in the
+// geometry's own copy of them.
 int TOBARIKU();
+
+// The reason of the chamfer's last refusal as the host's result gives it
+// under /r: in Japanese, in Shift_JIS, at most kHostReasonMax bytes, so that
+// the record it goes into is one line the host reads whole.
+inline constexpr int kHostReasonMax = 250;
+const char* host_reason();
 
 // The points of the outline that no point record gave, as bits 1 to HPmax:
 // such a point stands at 0, 0.

@@ -286,4 +286,81 @@ TEST_F(Chamfer, CountTraceAtLevelTwoOnly) {
   EXPECT_EQ(cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}}).trace.find("Ccnt"), std::string::npos);
 }
 
+// Equal legs: the right angle cut 5 from its corner on both sides.
+TEST_F(Chamfer, LegsDrawEachCutItsSizeFromTheCorner) {
+  run.isLeg = true;
+  Result r = cut({{0, 0}, {100, 0}, {100, 100}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            " 0.000000000000 0.000000000000 95.000000000000 0.000000000000 \r\n"
+            " 95.000000000000 0.000000000000 100.000000000000 5.000000000000 \r\n"
+            " 100.000000000000 5.000000000000 100.000000000000 100.000000000000 \r\n");
+}
+
+// Partial: point 2 is cut 5/√2 = 3.535533905933 from it, point 3, with only
+// 6 - 3.536 = 2.464 left on the side between them, is left sharp: the sides
+// meet there, with no cut of length 0. Only a test level says why.
+TEST_F(Chamfer, PartialLeavesSharpTheCornersThatDoNotFit) {
+  run.isPartial = true;
+  const std::string drawn =
+      " 0.000000000000 0.000000000000 76.464466094067 0.000000000000 \r\n"
+      " 76.464466094067 0.000000000000 80.000000000000 3.535533905933 \r\n"
+      " 80.000000000000 3.535533905933 80.000000000000 6.000000000000 \r\n"
+      " 80.000000000000 6.000000000000 160.000000000000 6.000000000000 \r\n";
+  Result r = cut({{0, 0}, {80, 0}, {80, 6}, {160, 6}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, drawn);
+  EXPECT_EQ(r.trace, "");
+  init_run_state();
+  run.isPartial = true;
+  run.isTest = 1;
+  r = cut({{0, 0}, {80, 0}, {80, 6}, {160, 6}});
+  EXPECT_EQ(r.out, drawn);
+  EXPECT_EQ(r.trace.substr(r.trace.find("# left sharp")),
+            "# left sharp: the corner at point 3: its cut needs 3.536 from the corner, the side from point 2 to "
+            "point 3 has 2.464 left\n");
+}
+
+// Every corner sharp: a closed outline drawn as its plain sides.
+TEST_F(Chamfer, PartialWithEveryCornerSharpDrawsTheSides) {
+  run.isPartial = true;
+  Result r = cut({{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            " 0.000000000000 0.000000000000 2.000000000000 0.000000000000 \r\n"
+            " 2.000000000000 0.000000000000 2.000000000000 2.000000000000 \r\n"
+            " 2.000000000000 2.000000000000 0.000000000000 2.000000000000 \r\n"
+            " 0.000000000000 2.000000000000 0.000000000000 0.000000000000 \r\n");
+}
+
+// The reason for the host: Japanese in Shift_JIS, "点 3 から点 4 の辺は..."
+// for a short side, and never longer than one record of the host holds,
+// cut between characters.
+TEST_F(Chamfer, ReasonForTheHost) {
+  Result r = cut({{0, 0}, {100, 0}, {100, 100}, {96, 100}});
+  ASSERT_EQ(r.status, 1);
+  EXPECT_EQ(std::string(host_reason()),
+            "\x93\x5F 3 \x82\xA9\x82\xE7\x93\x5F 4 \x82\xCC\x95\xD3\x82\xCD\x92\xB7\x82\xB3 4.000 \x82\xC5\x81\x41"
+            "\x95\x9D\x82\xCC 2 \x94\x7B 10.000 \x82\xE6\x82\xE8\x92\x5A\x82\xA2");
+  // Cuts that need 1e26 (27 digits) on a side of 19 points, of which 2 to 19
+  // have no record: 251 bytes, the 250th the first of a character's two, so
+  // that the reason stops before that character, at 249.
+  init_run_state();
+  run.iPOINTcnt = 19;
+  run.hasRecord[1] = true;
+  run.refusal.refusal = Refusal::kCutsPastSide;
+  run.refusal.from = 12, run.refusal.to = 13, run.refusal.length = 100, run.refusal.needed = 1e26;
+  run.refusal.cutters = 2, run.refusal.cutter[0] = 12, run.refusal.cutter[1] = 13;
+  std::string reason = host_reason();
+  EXPECT_EQ(reason.size(), 249u);
+  // Cut between characters: every lead byte has its second byte.
+  for (std::size_t k = 0; k < reason.size(); ++k) {
+    unsigned char b = static_cast<unsigned char>(reason[k]);
+    if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
+      ASSERT_LT(k + 1, reason.size()) << "a lead byte last";
+      ++k;
+    }
+  }
+}
+
 }  // namespace

@@ -7,6 +7,14 @@
 #include "exchange/scan.h"
 #include "state/state.h"
 
+namespace {
+
+// A switch's value, read as /c's width is: none, or a number other than 0,
+// turns it on; one that reads as 0 ("0", "x") turns it off.
+bool switched_on(const char* value) { return value[0] == '\0' || atof_text(value) != 0.0; }
+
+}  // namespace
+
 void opt(const char* arg) {
   char letter = arg[0] != '\0' ? arg[1] : '\0';
   if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
@@ -33,6 +41,15 @@ void opt(const char* arg) {
       run.isTest = 0;
       if (!has_value) return;
       if (value[0] >= '1' && value[0] <= '6') run.isTest = value[0] - '0';
+      break;
+    case 'l':
+      run.isLeg = switched_on(value);
+      break;
+    case 'p':
+      run.isPartial = switched_on(value);
+      break;
+    case 'r':
+      run.isReason = switched_on(value);
       break;
     case 'b': case 'd': case 'e': case 'f': case 'h': case 'm':
     case 'n': case 'o': case 's': case 'u': case 'w':

@@ -73,6 +73,41 @@ TEST(Options, SetTheSettings) {
   }
 }
 
+// The drafter's switches: none, or a number other than 0, turns one on; one
+// that reads as 0 turns it off; the later one counts, whatever comes between.
+TEST(Options, Switches) {
+  struct Row {
+    std::vector<const char*> args;
+    bool leg, partial, reason;
+  } rows[] = {
+      {{}, false, false, false},
+      {{"/l"}, true, false, false},
+      {{"-L"}, true, false, false},
+      {{"/l1"}, true, false, false},
+      {{"/l-2.5"}, true, false, false},
+      {{"/l0"}, false, false, false},
+      {{"/lx"}, false, false, false},
+      {{"/l0.0"}, false, false, false},
+      {{"/l", "/l0"}, false, false, false},
+      {{"/l0", "/c4", "/l"}, true, false, false},
+      {{"/p"}, false, true, false},
+      {{"/P", "/p0"}, false, false, false},
+      {{"/r"}, false, false, true},
+      {{"/r", "/t1", "/R0"}, false, false, false},
+      {{"/l", "/p", "/r"}, true, true, true},
+  };
+  for (const Row& r : rows) {
+    std::string args;
+    for (const char* a : r.args) args += std::string(a) + " ";
+    init_run_state();
+    testing::internal::CaptureStderr();
+    for (const char* a : r.args) opt(a);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << args;
+    EXPECT_EQ(run.isLeg, r.leg) << args;
+    EXPECT_EQ(run.isPartial, r.partial) << args;
+    EXPECT_EQ(run.isReason, r.reason) << args;
+  }
+}
 
 std::string traced(std::vector<const char*> args) {
   init_run_state();

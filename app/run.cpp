@@ -12,7 +12,7 @@ int run_exchange(unsigned jd_xmax) {
   JW_PATTERN(jd_xmax, kLineLimit);
   if (run.fp.failed) return kExitResultFailed;
   int status = TOBARIKU();
-  if (status > 0) ChamferFailOut();
+  if (status > 0) ChamferFailOut(run.isReason ? host_reason() : nullptr);
 
   if (traces_records()) {
     std::printf("# ------------------ main() Pattern1 end file closing ------------------ \n");

@@ -120,6 +120,15 @@ chamfer_host_test(NAME e2e_harness_fails_a_case_it_cannot_honour SCRIPT tests/e2
   ARGS ${E2E_HARNESS} ${PROJECT_SOURCE_DIR}/tests/e2e/guard/two_faults
   EXPECT_FAILURE "FAILED two_faults.*'fault' given twice: only one can apply")
 chamfer_host_test(NAME e2e_harness_reads_case_files SCRIPT tests/e2e/harness_test.py)
+# The Shift_JIS table of the host's texts, entry by entry against code page
+# 932; and against a copy with one entry wrong, which it must fail.
+chamfer_host_test(NAME sjis_table_matches_code_page_932 SCRIPT exchange/sjis_table_check.py)
+file(READ ${PROJECT_SOURCE_DIR}/exchange/sjis.cpp SJIS_SOURCE)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/exchange/sjis.cpp)
+string(REPLACE "{0x70B9, 0x935F}" "{0x70B9, 0x935E}" SJIS_SOURCE "${SJIS_SOURCE}")
+file(WRITE ${CMAKE_BINARY_DIR}/sjis_wrong_entry.cpp "${SJIS_SOURCE}")
+chamfer_host_test(NAME sjis_table_check_fails_a_wrong_entry SCRIPT exchange/sjis_table_check.py
+  ARGS ${CMAKE_BINARY_DIR}/sjis_wrong_entry.cpp EXPECT_FAILURE "FAILED U[+]70B9")
 # The cases of hostile input are written by their generator: written again,
 # they are the same, and a case that differs fails the check.
 chamfer_host_test(NAME e2e_hostile_cases_match_their_generator SCRIPT tests/e2e/make_hostile_cases.py ARGS --check)
@@ -130,6 +139,10 @@ chamfer_host_test(NAME e2e_refusal_cases_match_their_generator SCRIPT tests/e2e/
 chamfer_host_test(NAME e2e_refusal_case_check_fails_a_missing_case SCRIPT tests/e2e/make_refusal_cases.py
   ARGS --check ${PROJECT_SOURCE_DIR}/tests/e2e/guard/hostile
   EXPECT_FAILURE "FAILED the generated cases differ.*refused_no_point: case is missing")
+chamfer_host_test(NAME e2e_switch_cases_match_their_generator SCRIPT tests/e2e/make_switch_cases.py ARGS --check)
+chamfer_host_test(NAME e2e_switch_case_check_fails_a_missing_case SCRIPT tests/e2e/make_switch_cases.py
+  ARGS --check ${PROJECT_SOURCE_DIR}/tests/e2e/guard/hostile
+  EXPECT_FAILURE "FAILED the generated cases differ.*switch_legs_right_angle: case is missing")
 if(E2E_FAULT)
   chamfer_host_test(NAME e2e_read_faults_swept SCRIPT tests/e2e/read_fault_sweep.py
     ARGS --program $<TARGET_FILE:chamfer> ${E2E_FAULT} TIMEOUT 300)

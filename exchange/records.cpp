@@ -14,9 +14,14 @@ void Sen(double x1, double y1, double x2, double y2) {
   tf_printf(run.fpw, " %.12f %.12f %.12f %.12f \n", x1, y1, x2, y2);
 }
 
-void ChamferFailOut() {
-  tf_printf(run.fpw, "h# TOBARIKU " SJIS_TOO_CLOSE "------ \n"
-                     "he TOBARIKU " SJIS_TOO_CLOSE "------ \n");
+void ChamferFailOut(const char* reason) {
+  if (reason == nullptr)
+    tf_printf(run.fpw, "h# TOBARIKU " SJIS_TOO_CLOSE "------ \n"
+                       "he TOBARIKU " SJIS_TOO_CLOSE "------ \n");
+  else
+    tf_printf(run.fpw, "h# TOBARIKU " SJIS_TOO_CLOSE "------ \n"
+                       "h# %s\n"
+                       "he TOBARIKU " SJIS_TOO_CLOSE "------ \n", reason);
 }
 
 void LineLimitOut(unsigned max) { tf_printf(run.fpw, "he  " SJIS_TOO_MANY "    MAX=%u\n", max); }

@@ -9,8 +9,9 @@
 // everything with it.
 void Sen(double x1, double y1, double x2, double y2);
 
-// Writes the two lines that tell the host its points could not be chamfered.
-void ChamferFailOut();
+// Writes the two lines that tell the host its points could not be chamfered;
+// with a `reason` (Shift_JIS, one line), a line that gives it between them.
+void ChamferFailOut(const char* reason = nullptr);
 
 // Writes the line that tells the host its exchange file has more than `max` lines.
 void LineLimitOut(unsigned max);

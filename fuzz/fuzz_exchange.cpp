@@ -4,7 +4,8 @@
 // work file against what must hold for every input:
 //   - the comment and "bz" lines come first, byte for byte and in order;
 //   - then either segment records ' %.12f %.12f %.12f %.12f ' with four finite
-//     numbers, or the two chamfer-failure lines;
+//     numbers, or the two chamfer-failure lines (under /r with a line of the
+//     reason between them, of at most 253 bytes);
 //   - at test level 2, the two trailer lines;
 //   - last the attribute lines.
 // A broken rule aborts, so that libFuzzer keeps the input.
@@ -36,7 +37,8 @@ namespace {
 constexpr std::size_t kMaxInput = 1024;
 
 // Byte 0: the low four bits pick a /c option, the high four a /g option.
-// Byte 1: the low three bits pick a /t option, bit 3 adds an /a option.
+// Byte 1: the low three bits pick a /t option, bit 3 adds an /a option, bits
+// 4, 5 and 6 the switches /l, /p and /r.
 const char* const kWidth[16] = {nullptr, "/c0", "/c5", "/c0.001", "/c19.99", "/c20", "/c-7.5", "/cx",
                                 "/cnan", "/cinf", "/c1e-300", "/c0x1p-3", "/C3", "-c", "/c-0", "/c10"};
 const char* const kGroupWidth[16] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -218,6 +220,13 @@ void check_result(const std::uint8_t* in, std::size_t in_n, const char* r, std::
       check(k < count && literal(lines[k], line_ends[k], want.c_str()) == line_ends[k],
             "neither segments nor the two failure lines", k < count ? lines[k] : end, r);
       ++k;
+      // Under /r the reason follows the first: one line the host reads whole.
+      if (run.isReason && &want == &fail_lines[0]) {
+        check(k < count && literal(lines[k], line_ends[k], "h# ") != nullptr && line_ends[k] - lines[k] > 3 &&
+                  line_ends[k] - lines[k] <= 253,
+              "no reason line of at most 253 bytes under /r", k < count ? lines[k] : end, r);
+        ++k;
+      }
     }
   }
 
@@ -260,7 +269,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2 || size > kMaxInput) return -1;
   init_run_state();
   for (const char* option : {kWidth[data[0] & 15], kGroupWidth[data[0] >> 4], kTest[data[1] & 7],
-                             (data[1] & 8) != 0 ? "/a-10" : nullptr})
+                             (data[1] & 8) != 0 ? "/a-10" : nullptr, (data[1] & 16) != 0 ? "/l" : nullptr,
+                             (data[1] & 32) != 0 ? "/p" : nullptr, (data[1] & 64) != 0 ? "/r" : nullptr})
     if (option != nullptr) opt(option);
   input = Input{data + 2, size - 2, 0};
   result_len = 0;

@@ -13,7 +13,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from run_case import expand_repeat  # noqa: E402  (the harness's own reading of .repeat files)
+from harness import expand_repeat  # noqa: E402  (the harness's own reading of .repeat files)
 
 
 def main():

@@ -70,7 +70,78 @@ Reason count_refusal(int records, int last_number) {
   return why;
 }
 
-Corners cut_corners(const Point* points, int n, double width) {
+namespace {
+
+// The outline as the cuts see it, m points: an open outline's as given; a
+// closed one's with the last moved onto the first and the second repeated
+// after it, so that the first point is the corner at at[m - 2]. The corner at
+// at[k], for k from 1 to m - 2, is between the incoming side from at[k - 1]
+// and the outgoing side to at[k + 1].
+struct Wrapped {
+  Point at[HPmax + 1];
+  int number[HPmax + 1];  // each point's host number
+  int m = 0;
+  bool closed = false;
+};
+
+// The corners at the far ends of corner k's incoming and outgoing sides; 0
+// for an open outline's end points, which cut nothing.
+int corner_before(const Wrapped& w, int k) { return k > 1 ? k - 1 : w.closed ? w.m - 2 : 0; }
+int corner_after(const Wrapped& w, int k) { return k < w.m - 2 ? k + 1 : w.closed ? 1 : 0; }
+
+// Places the cuts of the partial rule: the corners in the order of their t,
+// the smallest first and among equals the lower point number, each cut when
+// t fits on both its sides beside the cuts placed there already; the others
+// are marked sharp with the side that had no room. The sums are those of the
+// whole rule's room check, so that an outline whose cuts all fit is cut the
+// same either way.
+void place_fitting(const Wrapped& w, Corners& c, const double* t_at) {
+  int order[HPmax + 1];
+  int count = 0;
+  for (int k = 1; k + 1 < w.m; ++k) {
+    if (c.cut[k - 1].sharp) continue;  // turns straight back
+    int j = count++;
+    for (; j > 0; --j) {
+      int other = order[j - 1];
+      bool later = t_at[other] > t_at[k] || (t_at[other] == t_at[k] && w.number[other] > w.number[k]);
+      if (!later) break;
+      order[j] = other;
+    }
+    order[j] = k;
+  }
+  double placed[HPmax + 1] = {};  // the t of each corner cut so far
+  for (int j = 0; j < count; ++j) {
+    int k = order[j];
+    double t = t_at[k];
+    double in = distance(w.at[k - 1], w.at[k]), out = distance(w.at[k], w.at[k + 1]);
+    int before = corner_before(w, k), after = corner_after(w, k);
+    double in_other = before > 0 ? placed[before] : 0.0;
+    double out_other = after > 0 ? placed[after] : 0.0;
+    Cut& cut = c.cut[k - 1];
+    if (in_other + t > in) {
+      cut.sharp = true;
+      cut.from = w.number[k - 1], cut.to = w.number[k], cut.room = in - in_other;
+    } else if (t + out_other > out) {
+      cut.sharp = true;
+      cut.from = w.number[k], cut.to = w.number[k + 1], cut.room = out - out_other;
+    } else {
+      placed[k] = t;
+    }
+  }
+}
+
+// Puts the cut at corner k, cut.t from it along both its sides, a1 and a2
+// being their directions. False when a cut point is not a finite number.
+bool cut_at(const Wrapped& w, int k, double a1, double a2, Cut& cut) {
+  cut.S = along(w.at[k - 1], a1, distance(w.at[k - 1], w.at[k]) - cut.t);
+  cut.E = along(w.at[k], a2, cut.t);
+  return finite(cut.S) && finite(cut.E);
+}
+
+}  // namespace
+
+Corners cut_corners(const Point* points, int n, const CutRule& rule) {
+  const double width = rule.size;
   if (n <= 0) return refused(Refusal::kNoPoint);
   if (n == 1) return refused(Refusal::kOnePoint);
   if (n > HPmax) return refused(count_refusal(n, 0));
@@ -84,10 +155,6 @@ Corners cut_corners(const Point* points, int n, double width) {
     }
   }
 
-  // A closed outline is cut as the open one through its points with the last
-  // moved onto the first and the second repeated after it: the first point is
-  // then the corner at wrapped[n - 1]. number[] gives each wrapped point's
-  // host number.
   double from_first = distance(points[0], points[n - 1]);
   bool closed = from_first < 2 * width;
   // Every refusal from here on says whether the outline closed.
@@ -96,66 +163,83 @@ Corners cut_corners(const Point* points, int n, double width) {
     return r;
   };
   if (closed && n == 2) return as_closed(refused_side(Refusal::kNoCorner, 1, 2, from_first, 2 * width));
-  Point wrapped[HPmax + 1];
-  int number[HPmax + 1];
-  int m = closed ? n + 1 : n;
-  for (int k = 0; k < n; ++k) wrapped[k] = points[k], number[k] = k + 1;
+  Wrapped w;
+  w.closed = closed;
+  w.m = closed ? n + 1 : n;
+  const int m = w.m;
+  for (int k = 0; k < n; ++k) w.at[k] = points[k], w.number[k] = k + 1;
   if (closed) {
-    wrapped[n - 1] = points[0], number[n - 1] = 1;
-    wrapped[n] = points[1], number[n] = 2;
+    w.at[n - 1] = points[0], w.number[n - 1] = 1;
+    w.at[n] = points[1], w.number[n] = 2;
   }
 
+  // With a width and whole cuts, every side from the second point on holds
+  // twice the width.
+  bool twice_width = !rule.legs && !rule.partial;
   for (int k = 1; k + 1 < m; ++k) {
-    double side = distance(wrapped[k], wrapped[k + 1]);
+    double side = distance(w.at[k], w.at[k + 1]);
     if (!std::isfinite(side))
-      return as_closed(refused_side(Refusal::kSideTooLong, number[k], number[k + 1], side, 2 * width));
-    if (side < 2 * width)
-      return as_closed(refused_side(Refusal::kShortSide, number[k], number[k + 1], side, 2 * width));
+      return as_closed(refused_side(Refusal::kSideTooLong, w.number[k], w.number[k + 1], side, 2 * width));
+    if (twice_width && side < 2 * width)
+      return as_closed(refused_side(Refusal::kShortSide, w.number[k], w.number[k + 1], side, 2 * width));
   }
 
-  // The corner at wrapped[k], between the incoming side from wrapped[k - 1]
-  // and the outgoing side to wrapped[k + 1], is cut[k - 1].
+  // The corner at w.at[k] is cut[k - 1].
   Corners c{};
   c.closed = closed;
   c.count = m - 2;
   double t_at[HPmax + 1] = {};  // the cut's distance from each corner
   double turn_at[HPmax + 1] = {};
+  double a1_at[HPmax + 1] = {}, a2_at[HPmax + 1] = {};
   for (int k = 1; k + 1 < m; ++k) {
-    Point before = wrapped[k - 1], corner = wrapped[k], after = wrapped[k + 1];
-    double length = distance(before, corner);
-    double a1 = direction(before, corner);
-    double a2 = direction(corner, after);
+    Point before = w.at[k - 1], corner = w.at[k], after = w.at[k + 1];
+    double a1 = a1_at[k] = direction(before, corner);
+    double a2 = a2_at[k] = direction(corner, after);
     double half_turn = std::cos(0.5 * (a2 - a1));
     turn_at[k] = turn_degrees(a1, a2);
-    if (std::fabs(half_turn) < kStraightBack)
-      return as_closed(refused_corner(Refusal::kTurnsBack, number[k], turn_at[k]));
-    double t = std::fabs(0.5 * width / half_turn);
-    t_at[k] = t;
     Cut& cut = c.cut[k - 1];
-    cut.S = along(before, a1, length - t);
-    cut.E = along(corner, a2, t);
-    if (!finite(cut.S) || !finite(cut.E))
-      return as_closed(refused_corner(Refusal::kCutNotFinite, number[k], turn_at[k]));
+    cut.corner = w.number[k];
+    if (std::fabs(half_turn) < kStraightBack) {
+      if (!rule.partial) return as_closed(refused_corner(Refusal::kTurnsBack, w.number[k], turn_at[k]));
+      cut.sharp = cut.turns_back = true;
+      cut.turn = turn_at[k];
+      continue;
+    }
+    t_at[k] = cut.t = rule.legs ? std::fabs(width) : std::fabs(0.5 * width / half_turn);
+    if (!rule.partial && !cut_at(w, k, a1, a2, cut))
+      return as_closed(refused_corner(Refusal::kCutNotFinite, w.number[k], turn_at[k]));
+  }
+  if (rule.partial) {
+    // Only now is it known which corners are cut.
+    place_fitting(w, c, t_at);
+    for (int k = 1; k + 1 < m; ++k) {
+      Cut& cut = c.cut[k - 1];
+      if (cut.sharp) cut.S = cut.E = w.at[k];
+      else if (!cut_at(w, k, a1_at[k], a2_at[k], cut))
+        return as_closed(refused_corner(Refusal::kCutNotFinite, w.number[k], turn_at[k]));
+    }
+    c.reason.refusal = Refusal::kNone;
+    return c;
   }
   // Cuts that together need more than their side pass each other, and their
   // points lie beyond the side's ends: the outline drawn would not be the one
   // given. Cuts that just meet are drawn, with a piece of length 0 between.
   // An open outline's first and last points cut nothing. A closed outline's
-  // first side comes again as its last, wrapped[m - 2] to wrapped[m - 1], and
-  // is measured there, between the cuts at its first and second points.
+  // first side comes again as its last, w.at[m - 2] to w.at[m - 1], and is
+  // measured there, between the cuts at its first and second points.
   for (int k = closed ? 1 : 0; k + 1 < m; ++k) {
     // The corners at the side's start and end; 0 for an open outline's first
     // and last points, which cut nothing.
     int start = k;
-    int end = k + 2 < m ? k + 1 : closed ? 1 : 0;
+    int end = corner_after(w, k);
     double need = (start > 0 ? t_at[start] : 0.0) + (end > 0 ? t_at[end] : 0.0);
-    double side = distance(wrapped[k], wrapped[k + 1]);
+    double side = distance(w.at[k], w.at[k + 1]);
     if (need > side) {
-      Corners r = refused_side(Refusal::kCutsPastSide, number[k], number[k + 1], side, need);
+      Corners r = refused_side(Refusal::kCutsPastSide, w.number[k], w.number[k + 1], side, need);
       for (int corner : {start, end}) {
         if (corner == 0) continue;
         int j = r.reason.cutters++;
-        r.reason.cutter[j] = number[corner];
+        r.reason.cutter[j] = w.number[corner];
         r.reason.cutter_turn[j] = turn_at[corner];
       }
       return as_closed(r);

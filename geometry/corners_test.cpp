@@ -13,6 +13,8 @@ namespace {
 
 using Outline = std::vector<Point>;
 
+constexpr double kPi = 3.14159265358979323846;
+
 Corners cut(const Outline& points, double width) {
   return cut_corners(points.data(), static_cast<int>(points.size()), width);
 }
@@ -209,6 +211,188 @@ TEST(Corners, NegativeWidthCutsAsItsSize) {
   EXPECT_EQ(c.cut[0].E.y, 104);
 }
 
+// Equal legs: every cut lies the size from its corner on both sides, whatever
+// the angle, its line 2·D·cos(half the turn) long.
+TEST(Corners, LegsCutEveryCornerTheSizeFromIt) {
+  const double kTolerance = 1e-12;
+  struct Row {
+    const char* name;
+    Outline points;
+    Point S, E;    // the first corner's cut
+    double line;   // its length
+  } rows[] = {
+      {"a right angle", {{100, 100}, {120, 100}, {120, 120}}, {116, 100}, {120, 104}, 4 * std::sqrt(2.0)},
+      {"a turn of 60°", {{100, 100}, {120, 100}, {130, 100 + 10 * std::sqrt(3.0)}}, {116, 100},
+       {122, 100 + 2 * std::sqrt(3.0)}, 2 * 4 * std::cos(30 * kPi / 180)},
+      {"a turn of 150°", {{100, 100}, {120, 100}, {120 - 10 * std::sqrt(3.0), 110}}, {116, 100},
+       {120 - 2 * std::sqrt(3.0), 102}, 2 * 4 * std::cos(75 * kPi / 180)},
+  };
+  for (const Row& r : rows) {
+    Corners c = cut_corners(r.points.data(), static_cast<int>(r.points.size()), CutRule{.size = 4, .legs = true});
+    ASSERT_EQ(c.reason.refusal, Refusal::kNone) << r.name;
+    ASSERT_EQ(c.count, 1) << r.name;
+    const Cut& x = c.cut[0];
+    EXPECT_NEAR(x.S.x, r.S.x, kTolerance) << r.name;
+    EXPECT_NEAR(x.S.y, r.S.y, kTolerance) << r.name;
+    EXPECT_NEAR(x.E.x, r.E.x, kTolerance) << r.name;
+    EXPECT_NEAR(x.E.y, r.E.y, kTolerance) << r.name;
+    EXPECT_NEAR(std::hypot(x.E.x - x.S.x, x.E.y - x.S.y), r.line, kTolerance) << r.name;
+    EXPECT_EQ(x.t, 4) << r.name;
+  }
+  // A negative size cuts as its absolute value.
+  Outline right = {{100, 100}, {120, 100}, {120, 120}};
+  Corners negative = cut_corners(right.data(), 3, CutRule{.size = -4, .legs = true});
+  ASSERT_EQ(negative.reason.refusal, Refusal::kNone);
+  EXPECT_EQ(negative.cut[0].S.x, 116);
+  EXPECT_EQ(negative.cut[0].E.y, 104);
+  // A closed square: with legs of 4, as with a width of 4√2.
+  Outline square = {{100, 100}, {120, 100}, {120, 120}, {100, 120}, {101, 103}};
+  Corners c = cut_corners(square.data(), 5, CutRule{.size = 4, .legs = true});
+  ASSERT_EQ(c.reason.refusal, Refusal::kNone);
+  EXPECT_TRUE(c.closed);
+  ASSERT_EQ(c.count, 4);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(c.cut[k].S.x, kSquareCuts[k].S.x) << k;
+    EXPECT_EQ(c.cut[k].S.y, kSquareCuts[k].S.y) << k;
+    EXPECT_EQ(c.cut[k].E.x, kSquareCuts[k].E.x) << k;
+    EXPECT_EQ(c.cut[k].E.y, kSquareCuts[k].E.y) << k;
+  }
+}
+
+// With legs a side holds the cuts at its two ends, and no more is asked of it:
+// no twice-the-size rule for the sides from the second point on.
+TEST(Corners, LegsNeedOnlyRoomForTheirCuts) {
+  // Two right-angled corners at the ends of a side 8 + d long, cut 4 from each.
+  auto middle = [](double d) { return Outline{{100, 80}, {100, 100}, {108 + d, 100}, {108 + d, 80}}; };
+  const double d = 1e-12;
+  const RefusalRow rows[] = {
+      {"a side exactly as long as its two cuts", middle(0), 4, Refusal::kNone},
+      {"a side just shorter", middle(-d), 4, Refusal::kCutsPastSide},
+      {"an open first side as long as its one cut", {{96, 100}, {100, 100}, {100, 150}}, 4, Refusal::kNone},
+      {"an open first side just shorter", {{96 + 4 * d, 100}, {100, 100}, {100, 150}}, 4, Refusal::kCutsPastSide},
+      {"an open last side as long as its one cut, half twice the size", {{0, 0}, {100, 0}, {100, 4}}, 4,
+       Refusal::kNone},
+      {"an open last side just shorter", {{0, 0}, {100, 0}, {100, 4 - 4 * d}}, 4, Refusal::kCutsPastSide},
+      {"a corner turning straight back", {{0, 0}, {100, 0}, {50, 0}}, 4, Refusal::kTurnsBack},
+      {"a side too long to measure", {{0, 0}, {1e200, 0}, {1e200, 1e200}}, 4, Refusal::kSideTooLong},
+  };
+  for (const RefusalRow& r : rows) {
+    Corners c = cut_corners(r.points.data(), static_cast<int>(r.points.size()), CutRule{.size = r.width, .legs = true});
+    EXPECT_EQ(c.reason.refusal, r.refusal) << r.name;
+  }
+  // The same last side with a width instead: held to twice the width.
+  EXPECT_EQ(cut({{0, 0}, {100, 0}, {100, 4}}, 4).reason.refusal, Refusal::kShortSide);
+  // The closing rule is the width's: closer than twice the size.
+  Outline near = {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 7.999}};
+  EXPECT_TRUE(cut_corners(near.data(), 5, CutRule{.size = 4, .legs = true}).closed);
+  near.back().y = 8;
+  EXPECT_FALSE(cut_corners(near.data(), 5, CutRule{.size = 4, .legs = true}).closed);
+}
+
+// The partial rule: which corners are cut and which left sharp, and why.
+struct PartialRow {
+  const char* name;
+  Outline points;
+  CutRule rule;
+  std::vector<int> sharp;  // the corners left sharp, by point number, in drawing order
+};
+
+TEST(Corners, PartialCutsTheCornersThatFit) {
+  const double w = 5;
+  const PartialRow rows[] = {
+      // Corners 2 and 3 turn right angles, cut 3.536 from each, on a side of 6:
+      // equal cuts, the lower number first.
+      {"equal cuts: the lower number is cut", {{0, 0}, {80, 0}, {80, 6}, {160, 6}}, {.size = w, .partial = true},
+       {3}},
+      // Corner 2 turns 135° (cut 6.533 from it), corner 3 a right angle (3.536):
+      // the smaller cut goes first, though its corner comes later.
+      {"the smaller cut first", {{0, 0}, {80, 0}, {80 - 6, 6}, {80 - 6, 100}}, {.size = w, .partial = true}, {2}},
+      // With legs every cut is 5 from its corner: a side of 9 holds one of them.
+      {"equal legs: the lower number is cut", {{0, 0}, {80, 0}, {80, 9}, {0, 9}}, {.size = w, .legs = true, .partial = true},
+       {3}},
+      {"a corner turning straight back", {{0, 0}, {100, 0}, {50, 0}, {50, 100}}, {.size = w, .partial = true}, {2}},
+      {"every corner sharp: sides of 1", {{0, 0}, {100, 0}, {100, 1}, {101, 1}, {101, 100}},
+       {.size = w, .partial = true}, {2, 3, 4}},
+      {"all fit: none sharp", {{0, 0}, {80, 0}, {80, 60}, {160, 60}}, {.size = w, .partial = true}, {}},
+      // Closed: the corner at point 1 turns 135° (its cut 6.533 from it),
+      // point 2 a right angle (3.536) at the other end of a side of 8; the
+      // others have room. Point 2 comes first and takes the side.
+      {"closed, its first corner sharp", {{0, 0}, {8, 0}, {8, 30}, {50, 50}, {0.5, 0.5}},
+       {.size = w, .partial = true}, {1}},
+      // Closed the other way round: point 1 a right angle, point 2 turning
+      // 135°; point 1 comes first, and point 2 finds the first side taken.
+      {"closed, its first corner cut first", {{0, 0}, {8, 0}, {-22, 30}, {0, 50}, {0, 0.5}},
+       {.size = w, .partial = true}, {2}},
+      // Two cuts that just fill their side are both made.
+      {"two cuts exactly as long as their side", {{0, 0}, {80, 0}, {80, 10}, {0, 10}},
+       {.size = w, .legs = true, .partial = true}, {}},
+  };
+  for (const PartialRow& r : rows) {
+    Corners c = cut_corners(r.points.data(), static_cast<int>(r.points.size()), r.rule);
+    ASSERT_EQ(c.reason.refusal, Refusal::kNone) << r.name;
+    std::vector<int> sharp;
+    for (int k = 0; k < c.count; ++k) {
+      const Cut& x = c.cut[k];
+      if (!x.sharp) continue;
+      sharp.push_back(x.corner);
+      // A sharp corner cuts nothing: its cut's points are the corner itself.
+      EXPECT_EQ(x.S.x, x.E.x) << r.name;
+      EXPECT_EQ(x.S.y, x.E.y) << r.name;
+    }
+    EXPECT_EQ(sharp, r.sharp) << r.name;
+  }
+}
+
+// What a sharp corner says of itself: its cut, and the side that had too
+// little room, in the host's numbers.
+TEST(Corners, PartialNamesTheSideWithoutRoom) {
+  Outline points = {{0, 0}, {80, 0}, {80, 6}, {160, 6}};
+  Corners c = cut_corners(points.data(), 4, CutRule{.size = 5, .partial = true});
+  ASSERT_EQ(c.count, 2);
+  const Cut& x = c.cut[1];
+  EXPECT_TRUE(x.sharp);
+  EXPECT_FALSE(x.turns_back);
+  EXPECT_EQ(x.corner, 3);
+  EXPECT_NEAR(x.t, 5 / std::sqrt(2.0), 1e-12);
+  EXPECT_EQ(x.from, 2);
+  EXPECT_EQ(x.to, 3);
+  EXPECT_NEAR(x.room, 6 - 5 / std::sqrt(2.0), 1e-12);
+  // Point 2's cut stands as it would alone.
+  EXPECT_NEAR(c.cut[0].E.y, 5 / std::sqrt(2.0), 1e-12);
+
+  Outline back = {{0, 0}, {100, 0}, {50, 0}, {50, 100}};
+  c = cut_corners(back.data(), 4, CutRule{.size = 5, .partial = true});
+  ASSERT_EQ(c.count, 2);
+  EXPECT_TRUE(c.cut[0].sharp);
+  EXPECT_TRUE(c.cut[0].turns_back);
+  EXPECT_EQ(c.cut[0].turn, 180);
+  EXPECT_EQ(c.cut[0].S.x, 100);
+  EXPECT_FALSE(c.cut[1].sharp);
+}
+
+// What remains refused under the partial rule, and what no longer is.
+TEST(Corners, PartialRefusals) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const RefusalRow rows[] = {
+      {"a short side", {{0, 0}, {80, 0}, {80, 6}, {160, 6}}, 5, Refusal::kNone},
+      {"cuts past a side", {{0, 0}, {100, 0}, {89, 3}}, 5, Refusal::kNone},
+      {"a corner turning straight back", {{0, 0}, {100, 0}, {50, 0}}, 5, Refusal::kNone},
+      {"no point", {}, 5, Refusal::kNoPoint},
+      {"one point", {{1, 1}}, 5, Refusal::kOnePoint},
+      {"two points that close", {{0, 0}, {3, 4}}, 5, Refusal::kNoCorner},
+      {"a point not finite", {{0, 0}, {inf, 0}, {100, 100}}, 5, Refusal::kPointNotFinite},
+      {"a width not finite", {{0, 0}, {100, 0}, {100, 100}}, inf, Refusal::kWidthNotFinite},
+      {"a side too long to measure", {{0, 0}, {1e200, 0}, {1e200, 1e200}}, 5, Refusal::kSideTooLong},
+  };
+  for (const RefusalRow& r : rows) {
+    for (bool legs : {false, true}) {
+      Corners c = cut_corners(r.points.data(), static_cast<int>(r.points.size()),
+                              CutRule{.size = r.width, .legs = legs, .partial = true});
+      EXPECT_EQ(c.reason.refusal, r.refusal) << r.name << (legs ? " with legs" : "");
+    }
+  }
+}
+
 // An open outline of n points: sides of `shortest` to 12 widths, turns of up
 // to `turn` radians either way, its last point well away from its first.
 Outline open_outline(std::mt19937& random, int n, double width, double shortest, double turn) {
@@ -337,6 +521,64 @@ TEST(Corners, SharpCornersAreCutWithinTheirSides) {
   }
   EXPECT_GT(drawn, 100);
   EXPECT_GT(refused, 100);
+}
+
+// The partial rule on the same kind of outlines, with a width and with legs:
+// where the whole rule cuts every corner it cuts them the same, none sharp;
+// where it refuses for cuts past a side, at least one corner is sharp. Every
+// cut left lies on its sides, its size from its corner with legs, and the
+// cuts at a side's two ends fit it.
+TEST(Corners, PartialCutsAsWholeWhereAllFit) {
+  std::mt19937 random(29);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int same = 0, sharpened = 0;
+  for (int round = 0; round < 3000; ++round) {
+    int n = 3 + round % 17;
+    double size = 0.5 + 15 * unit(random);
+    bool legs = round % 2 == 1;
+    Outline points = open_outline(random, n, size, 1, 3.0543261909900767);  // sides from 1 size, up to 175°
+    std::string where = "round=" + std::to_string(round);
+    Corners whole = cut_corners(points.data(), n, CutRule{.size = size, .legs = legs});
+    Corners part = cut_corners(points.data(), n, CutRule{.size = size, .legs = legs, .partial = true});
+    ASSERT_EQ(part.reason.refusal, Refusal::kNone) << where;
+    ASSERT_EQ(part.count, n - 2) << where;
+    int sharp = 0;
+    for (int k = 0; k < part.count; ++k) sharp += part.cut[k].sharp;
+    if (whole.reason.refusal == Refusal::kNone) {
+      ASSERT_EQ(sharp, 0) << where;
+      for (int k = 0; k < part.count; ++k) {
+        ASSERT_EQ(part.cut[k].S.x, whole.cut[k].S.x) << where;
+        ASSERT_EQ(part.cut[k].S.y, whole.cut[k].S.y) << where;
+        ASSERT_EQ(part.cut[k].E.x, whole.cut[k].E.x) << where;
+        ASSERT_EQ(part.cut[k].E.y, whole.cut[k].E.y) << where;
+      }
+      ++same;
+    } else if (whole.reason.refusal == Refusal::kCutsPastSide) {
+      ASSERT_GT(sharp, 0) << where;
+      ++sharpened;
+    } else {
+      ASSERT_EQ(whole.reason.refusal, Refusal::kShortSide) << where;
+    }
+    for (int k = 0; k < part.count; ++k) {
+      const Cut& x = part.cut[k];
+      Point corner = points[k + 1];
+      std::string at = where + " corner " + std::to_string(k + 2);
+      if (x.sharp) continue;
+      ASSERT_NEAR(off_side(x.S, points[k], corner), 0, size * 1e-9) << at;
+      ASSERT_NEAR(off_side(x.E, corner, points[k + 2]), 0, size * 1e-9) << at;
+      if (legs) {
+        ASSERT_NEAR(std::hypot(x.S.x - corner.x, x.S.y - corner.y), size, size * 1e-9) << at;
+      }
+      // The side after it holds this cut and the next one's.
+      double next = k + 1 < part.count && !part.cut[k + 1].sharp ? part.cut[k + 1].t : 0;
+      ASSERT_LE(x.t + next, std::hypot(points[k + 2].x - corner.x, points[k + 2].y - corner.y)) << at;
+      if (k == 0) {
+        ASSERT_LE(x.t, std::hypot(corner.x - points[0].x, corner.y - points[0].y)) << at;
+      }
+    }
+  }
+  EXPECT_GT(same, 100);
+  EXPECT_GT(sharpened, 100);
 }
 
 }  // namespace

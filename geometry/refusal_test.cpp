@@ -13,6 +13,11 @@ std::string text(const Reason& why, unsigned no_record = 0) {
   return refusal_text(out, sizeof out, why, no_record);
 }
 
+std::string japanese(const Reason& why, unsigned no_record = 0) {
+  char out[kRefusalTextMax];
+  return refusal_text(out, sizeof out, why, no_record, Language::kJapanese);
+}
+
 // Every reason, from the outline that gives it to its words and its place;
 // the lengths and turns worked out by hand.
 struct ReasonRow {
@@ -21,6 +26,7 @@ struct ReasonRow {
   double width;
   Refusal refusal;
   const char* words;
+  const char* japanese;  // the same in Japanese
   int from = 0, to = 0;  // the side, if the place is one
   int corner = 0;        // the corner, if the place is one
   bool closed = false;   // whether the outline closed before it was refused
@@ -31,55 +37,63 @@ TEST(Refusal, EveryReasonInWordsWithItsPlace) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const ReasonRow rows[] = {
       {.name = "no point", .points = {}, .width = 5, .refusal = Refusal::kNoPoint,
-       .words = "there is no point record"},
+       .words = "there is no point record", .japanese = "点のレコードがない"},
       {.name = "one point", .points = {{5, 5}}, .width = 5, .refusal = Refusal::kOnePoint,
-       .words = "there is only one point"},
+       .words = "there is only one point", .japanese = "点が 1 つしかない"},
       {.name = "two points 5 apart close", .points = {{0, 0}, {3, 4}}, .width = 5, .refusal = Refusal::kNoCorner,
        .words = "point 2 is 5.000 from point 1, closer than twice the width (10.000): "
                 "the outline closes with no corner to cut",
+       .japanese = "点 2 は点 1 から 5.000 で、幅の 2 倍 10.000 より近い。輪郭は閉じるが、切り落とす角がない",
        .from = 1, .to = 2, .closed = true},
       {.name = "an infinite width", .points = {{0, 0}, {100, 0}, {100, 100}}, .width = inf,
-       .refusal = Refusal::kWidthNotFinite, .words = "the width is not a finite number"},
+       .refusal = Refusal::kWidthNotFinite, .words = "the width is not a finite number",
+       .japanese = "幅が有限の数でない"},
       {.name = "a NaN point", .points = {{0, 0}, {100, nan}, {100, 100}}, .width = 5,
-       .refusal = Refusal::kPointNotFinite, .words = "point 2 is not a finite number"},
+       .refusal = Refusal::kPointNotFinite, .words = "point 2 is not a finite number",
+       .japanese = "点 2 が有限の数でない"},
       {.name = "a side of 4", .points = {{0, 0}, {100, 0}, {100, 100}, {96, 100}}, .width = 5,
        .refusal = Refusal::kShortSide,
        .words = "the side from point 3 to point 4 is 4.000 long, shorter than twice the width (10.000)",
-       .from = 3, .to = 4},
+       .japanese = "点 3 から点 4 の辺は長さ 4.000 で、幅の 2 倍 10.000 より短い", .from = 3, .to = 4},
       {.name = "closed: the last side runs to point 1, where point 5 moved",
        .points = {{0, 0}, {100, 0}, {100, 100}, {0, 8}, {1, 1}}, .width = 5, .refusal = Refusal::kShortSide,
        .words = "the side from point 4 to point 1 is 8.000 long, shorter than twice the width (10.000)",
-       .from = 4, .to = 1, .closed = true},
+       .japanese = "点 4 から点 1 の辺は長さ 8.000 で、幅の 2 倍 10.000 より短い", .from = 4, .to = 1,
+       .closed = true},
       {.name = "a side whose length overflows", .points = {{0, 0}, {1e200, 0}, {1e200, 1e200}}, .width = 5,
        .refusal = Refusal::kSideTooLong, .words = "the side from point 2 to point 3 is too long to measure",
-       .from = 2, .to = 3},
+       .japanese = "点 2 から点 3 の辺は長すぎて測れない", .from = 2, .to = 3},
       {.name = "turning straight back", .points = {{0, 0}, {100, 0}, {50, 0}}, .width = 5,
        .refusal = Refusal::kTurnsBack, .words = "the corner at point 2 turns straight back on itself (180.0 degrees)",
-       .corner = 2},
+       .japanese = "点 2 の角でまっすぐ折り返している。曲がりは 180.0 度", .corner = 2},
       {.name = "three points whose last closes onto the first turn straight back",
        .points = {{0, 0}, {100, 0}, {3, 0}}, .width = 5, .refusal = Refusal::kTurnsBack,
-       .words = "the corner at point 2 turns straight back on itself (180.0 degrees)", .corner = 2,
-       .closed = true},
+       .words = "the corner at point 2 turns straight back on itself (180.0 degrees)",
+       .japanese = "点 2 の角でまっすぐ折り返している。曲がりは 180.0 度", .corner = 2, .closed = true},
       {.name = "a cut beyond any number", .points = {{-1e200, 0}, {1e200, 0}, {1e200, 100}}, .width = 5,
        .refusal = Refusal::kCutNotFinite, .words = "the cut at the corner at point 2 is not a finite number",
-       .corner = 2},
+       .japanese = "点 2 の角の切り落としが有限の数でない", .corner = 2},
       // 5/√2 = 3.5355 on a first side of 3.
       {.name = "an open first side shorter than its one cut", .points = {{0, 0}, {3, 0}, {3, 100}}, .width = 5,
        .refusal = Refusal::kCutsPastSide,
        .words = "the side from point 1 to point 2 is 3.000 long, shorter than its cuts need (3.536): "
                 "the corner at point 2 turns 90.0 degrees",
+       .japanese = "点 1 から点 2 の辺は長さ 3.000 で、切り落としに必要な 3.536 より短い。点 2 の角は 90.0 度曲がる",
        .from = 1, .to = 2},
       // Two turns of 135°: cuts of 5 / (2 cos 67.5°) = 6.5328 each on a side of 12.
       {.name = "a side shorter than the cuts at both its ends",
        .points = {{100, 100}, {0, 0}, {12, 0}, {-88, 100}}, .width = 5, .refusal = Refusal::kCutsPastSide,
        .words = "the side from point 2 to point 3 is 12.000 long, shorter than its cuts need (13.066): "
                 "the corner at point 2 turns 135.0 degrees and the corner at point 3 turns 135.0 degrees",
+       .japanese = "点 2 から点 3 の辺は長さ 12.000 で、切り落としに必要な 13.066 より短い。"
+                   "点 2 の角は 135.0 度、点 3 の角は 135.0 度曲がる",
        .from = 2, .to = 3},
   };
   for (const ReasonRow& r : rows) {
     Corners c = cut_corners(r.points.data(), static_cast<int>(r.points.size()), r.width);
     EXPECT_EQ(c.reason.refusal, r.refusal) << r.name;
     EXPECT_EQ(text(c.reason), r.words) << r.name;
+    EXPECT_EQ(japanese(c.reason), r.japanese) << r.name;
     EXPECT_EQ(c.reason.from, r.from) << r.name;
     EXPECT_EQ(c.reason.to, r.to) << r.name;
     EXPECT_EQ(c.reason.corner, r.corner) << r.name;
@@ -92,13 +106,15 @@ TEST(Refusal, RecordCountAndLastNumber) {
   struct {
     int records, last;
     const char* words;  // nullptr: not refused for these
+    const char* japanese;
   } rows[] = {
-      {19, 19, nullptr},
-      {20, 20, "there are 20 point records, more than 19"},
-      {20, 5, "there are 20 point records, more than 19"},
-      {3, 20, "the last point record is numbered 20, above 19"},
-      {3, 2147483647, "the last point record is numbered 2147483647, above 19"},
-      {3, -5, nullptr},
+      {19, 19, nullptr, nullptr},
+      {20, 20, "there are 20 point records, more than 19", "点のレコードが 20 あり、19 より多い"},
+      {20, 5, "there are 20 point records, more than 19", "点のレコードが 20 あり、19 より多い"},
+      {3, 20, "the last point record is numbered 20, above 19", "最後の点のレコードの番号が 20 で、19 より大きい"},
+      {3, 2147483647, "the last point record is numbered 2147483647, above 19",
+       "最後の点のレコードの番号が 2147483647 で、19 より大きい"},
+      {3, -5, nullptr, nullptr},
   };
   for (const auto& r : rows) {
     Reason why = count_refusal(r.records, r.last);
@@ -106,6 +122,7 @@ TEST(Refusal, RecordCountAndLastNumber) {
       EXPECT_EQ(why.refusal, Refusal::kNone) << r.records << " " << r.last;
     } else {
       EXPECT_EQ(text(why), r.words) << r.records << " " << r.last;
+      EXPECT_EQ(japanese(why), r.japanese) << r.records << " " << r.last;
     }
   }
 }
@@ -120,6 +137,24 @@ TEST(Refusal, PointsWithoutRecord) {
   EXPECT_EQ(text(why, 1u << 1 | 1u << 3 | 1u << 19),
             base + " (points 1, 3 and 19 have no record of their own: they stand at 0, 0)");
   EXPECT_EQ(text(why, 1u << 20), base);  // no point 20 in any outline
+  const std::string ja = "点のレコードがない";
+  EXPECT_EQ(japanese(why, 1u << 2), ja + "。点 2 には自分のレコードがなく、0, 0 にある");
+  EXPECT_EQ(japanese(why, 1u << 1 | 1u << 3 | 1u << 19), ja + "。点 1、3、19 には自分のレコードがなく、0, 0 にある");
+}
+
+// Why a corner was left sharp, in the words of the trace.
+TEST(Refusal, SharpCornerInWords) {
+  Cut room;
+  room.sharp = true;
+  room.corner = 3, room.t = 3.5355339059327378, room.from = 2, room.to = 3, room.room = 2.4644660940672622;
+  char out[kRefusalTextMax];
+  EXPECT_EQ(std::string(sharp_text(out, sizeof out, room)),
+            "the corner at point 3: its cut needs 3.536 from the corner, the side from point 2 to point 3 has 2.464 left");
+  Cut back;
+  back.sharp = back.turns_back = true;
+  back.corner = 2, back.turn = 180;
+  EXPECT_EQ(std::string(sharp_text(out, sizeof out, back)),
+            "the corner at point 2 turns straight back on itself (180.0 degrees)");
 }
 
 TEST(Refusal, CutShortToItsRoom) {

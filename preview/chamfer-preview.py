@@ -13,8 +13,9 @@ reads the result back and draws it:
     point record that is not part of the outline (the 20th, or one numbered
     above 19) as a dot of its own; a point that no record gave as a hollow dot;
   - the result's segments in bold on top: straight pieces in black, the
-    chamfer cuts in red;
-  - a legend: the options, open or closed, the width used;
+    chamfer cuts in red; under /p a corner left sharp is ringed in black;
+  - a legend: the options, open or closed, the width used (under /l the
+    distance of every cut from its corner), the corners left sharp;
   - when chamfer refused the points, its message in place of the segments, the
     reason in the legend and the side or corner that refused marked in dark
     red, with its point numbers.
@@ -44,9 +45,11 @@ chamfer.exe) unless --outline names it; it runs through the same launcher.
 It prints where the picture is and exits with chamfer's exit status (2 when it
 could not run chamfer or the companion at all). --keep leaves the scratch
 directory in place. Cuts and straight pieces are told apart by the order
-chamfer writes them in: every second segment, starting with the second, is a
+chamfer writes them in: a straight piece, then for each corner its cut and the
+straight piece after it, so that every second segment, starting with the
+second, is a cut; a corner left sharp (which chamfer-outline names) has no
 cut. An open outline of n points gives 2n - 3 segments, a closed one an even
-number.
+number, each fewer by one for every corner left sharp.
 
 Python 3 standard library only.
 """
@@ -92,6 +95,9 @@ class Outline:
     def __init__(self):
         self.width = math.nan
         self.closed = False
+        self.legs = False    # /l: every cut `width` from its corner
+        self.partial = False
+        self.sharp = []      # the corners left sharp (/p), in drawing order
         self.points = []     # (x, y) of points 1 to n, as read
         self.records = []    # (number, x, y): every point record; None for a number or value not read
         self.refused = None  # the reason, in chamfer's words
@@ -118,6 +124,12 @@ def read_outline(text):
             o.width = number(fields[0])
         elif word == "closed":
             o.closed = fields[0] == "1"
+        elif word == "legs":
+            o.legs = True
+        elif word == "partial":
+            o.partial = True
+        elif word == "sharp":
+            o.sharp.append(int(fields[0]))
         elif word == "point":
             o.points.append((number(fields[1]), number(fields[2])))
         elif word == "record":
@@ -197,8 +209,25 @@ def width_text(width, options):
 
 
 def width_options(options):
-    said = [arg for arg in options if arg[:1] in ("/", "-") and arg[1:2].lower() in ("c", "g")]
+    said = [arg for arg in options if arg[:1] in ("/", "-") and arg[1:2].lower() in ("c", "g", "l", "p")]
     return "options " + " ".join(said) if said else "no width option"
+
+
+def cut_flags(o, count):
+    """For each of the `count` segments, whether it is a cut: the drawing
+    order, with no cut at a corner left sharp. None when the segments are
+    not those of the outline chamfer-outline describes."""
+    n = len(o.points)
+    corners = list(range(2, n)) + ([1] if o.closed else [])
+    flags = [False]
+    for j, k in enumerate(corners):
+        if k not in o.sharp:
+            flags.append(True)
+        if j + 1 < len(corners) or not o.closed:
+            flags.append(False)
+    if n == 2 and not o.closed:
+        flags = [False]
+    return flags if len(flags) == count else None
 
 
 def wrap(text, size):
@@ -215,6 +244,10 @@ def wrap(text, size):
 # ---- running chamfer and its companion ---------------------------------------
 
 def launch(launcher, program):
+    """The command line that starts PROGRAM through LAUNCHER (a command line
+    itself, empty for none) from any directory: the launcher's first word,
+    when it is a file, and the program made absolute. The test runners start
+    their programs with it too."""
     command = shlex.split(launcher) if launcher else []
     if command and os.path.exists(command[0]):
         command[0] = os.path.abspath(command[0])  # the run starts elsewhere
@@ -346,25 +379,34 @@ def picture(o, result, options, name, status, stderr):
     w = view.width
     chars = int((w - 32) / LEGEND_CHAR)
 
-    cuts = [s for i, s in enumerate(segs) if i % 2 == 1]
+    flags = cut_flags(o, len(segs)) or [i % 2 == 1 for i in range(len(segs))]
+    cuts = [s for s, cut in zip(segs, flags) if cut]
     legend = [("chamfer %s on %s" % (" ".join(options) or "(no options)", name), None)]
     if segs:
-        closed = len(segs) % 2 == 0
         legend.append(("%s outline of %s: %s, %s" % (
-            "closed" if closed else "open", plural(n, "point"), plural(len(segs), "segment"),
+            "closed" if o.closed else "open", plural(n, "point"), plural(len(segs), "segment"),
             plural(len(cuts), "cut")), None))
     elif o.refused is not None:
         legend += [(line, "reason") for line in wrap("refused: " + o.refused, chars)]
     else:
         legend.append(("no segments, %s" % plural(len(o.records), "point record"), None))
-    text = "width %s (%s" % (width_text(o.width, options), width_options(options))
-    if cuts:
-        measured = distance(*cuts[0])
-        if all(math.isclose(distance(*c), abs(o.width), rel_tol=1e-9, abs_tol=1e-9) for c in cuts):
-            text += "; the length of every cut"
-        else:
-            text += "; the first cut measures %s" % fmt(measured)
+    if o.legs:
+        text = "legs %s (%s; every cut that far from its corner on both sides" % (
+            width_text(o.width, options), width_options(options))
+    else:
+        text = "width %s (%s" % (width_text(o.width, options), width_options(options))
+        if cuts:
+            measured = distance(*cuts[0])
+            if all(math.isclose(distance(*c), abs(o.width), rel_tol=1e-9, abs_tol=1e-9) for c in cuts):
+                text += "; the length of every cut"
+            else:
+                text += "; the first cut measures %s" % fmt(measured)
     legend.append((text + ")", None))
+    if segs and o.sharp:
+        legend += [(line, None) for line in wrap("black rings: %s left sharp, with no room for %s cut%s" % (
+            "the corner at point %d" % o.sharp[0] if len(o.sharp) == 1 else
+            "the corners at points " + ", ".join(str(k) for k in o.sharp[:-1]) + " and %d" % o.sharp[-1],
+            "its" if len(o.sharp) == 1 else "their", "" if len(o.sharp) == 1 else "s"), chars)]
     if extras:
         legend.append(("point record%s %s drawn on %s own, outside the outline" % (
             "" if len(extras) == 1 else "s", ", ".join(numbered(k) for k, _ in extras),
@@ -390,7 +432,8 @@ def picture(o, result, options, name, status, stderr):
     pix = [(i, (view.x(p[0]), view.y(p[1]))) for i, p in drawable]
     extra_pix = [(k, (view.x(p[0]), view.y(p[1]))) for k, p in extras]
     placed = []
-    ringed = [j for j, (i, _) in enumerate(pix) if i == o.corner]
+    sharp = o.sharp if segs else []
+    ringed = [j for j, (i, _) in enumerate(pix) if i == o.corner or i in sharp]
     labels = place_labels([p for _, p in pix], placed, ringed)
     for _, p in extra_pix:
         labels += place_labels([p], placed)
@@ -444,8 +487,7 @@ def picture(o, result, options, name, status, stderr):
 
     add('<g id="result" stroke-width="%s" stroke-linecap="round">' % SEGMENT_STROKE)
     rings = []
-    for i, (x1, y1, x2, y2) in enumerate(segs):
-        cut = i % 2 == 1
+    for (x1, y1, x2, y2), cut in zip(segs, flags):
         a = (view.x(x1), view.y(y1))
         b = (view.x(x2), view.y(y2))
         add('<line class="segment %s" x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s"/>' % (
@@ -457,6 +499,13 @@ def picture(o, result, options, name, status, stderr):
         add('<g id="rings" fill="none" stroke="%s" stroke-width="1">' % RED)
         for x, y in rings:
             add('<circle class="ring" cx="%s" cy="%s" r="6"/>' % (num(x), num(y)))
+        add("</g>")
+    if sharp:  # the corners left sharp under /p
+        add('<g id="sharp" fill="none" stroke="%s" stroke-width="2">' % BLACK)
+        for k in sharp:
+            if k in at:
+                add('<circle class="sharp corner" cx="%s" cy="%s" r="%s"/>' % (
+                    num(at[k][0]), num(at[k][1]), CORNER_RING))
         add("</g>")
 
     # A point that no record gave is a ring, drawn first: a point given at the
@@ -501,6 +550,8 @@ def picture(o, result, options, name, status, stderr):
            ("cuts", RED, SEGMENT_STROKE)]
     if marked:
         key.append(("where it refused", REFUSED, REFUSED_STROKE))
+    if sharp:
+        key.append(("left sharp", BLACK, 2))
     for label, colour, stroke in key:
         add('<line x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s" stroke-width="%s"/>' % (
             num(x), num(y), num(x + 24), num(y), colour, stroke))

@@ -8,8 +8,14 @@
 // result and touching no file: the lines the reader copies go to the null
 // device. Prints one item a line:
 //
-//     width W        the width the chamfer cuts with, after /g
+//     width W        the width the chamfer cuts with, after /g (with /l: the
+//                    distance of every cut from its corner)
 //     closed 0|1     1 when the outline closes
+//     legs           only with /l: every cut lies W from its corner
+//     partial        only with /p: corners whose cut does not fit are left
+//                    sharp
+//     sharp K        only with /p, for each corner left sharp, in drawing
+//                    order: its point K
 //     point N X Y    the outline as read, before closing: N = 1 to the number
 //                    of points the chamfer takes (at most 19)
 //     record N X Y   each point record in reading order, its number and
@@ -80,11 +86,17 @@ int main(int argc, char** argv) {
     return kCannotRead;
   }
 
-  double width = chamfer_width(run.Men, run.GMen, run.G_SCALE, run.GROUP);
-  Corners c = plan_chamfer(width);
+  CutRule rule = chamfer_rule();
+  double width = rule.size;
+  Corners c = plan_chamfer(rule);
   std::printf("width");
   print_number(true, width);
   std::printf("\nclosed %d\n", c.closed ? 1 : 0);
+  if (rule.legs) std::printf("legs\n");
+  if (rule.partial) std::printf("partial\n");
+  if (c.reason.refusal == Refusal::kNone)
+    for (int k = 0; k < c.count; ++k)
+      if (c.cut[k].sharp) std::printf("sharp %d\n", c.cut[k].corner);
   for (int k = 1; k <= run.iPOINTcnt && k <= HPmax; ++k) {
     std::printf("point %d", k);
     print_number(true, run.PX[k]);

@@ -48,6 +48,12 @@ struct RunState {
   double GMen = -50.0; // width to divide by the group scale; <= 0: none given
   int isTest = 0;      // test level 0 to 6; 0 is a normal run
   int wSCLR = 0;       // value of /a, shown only in the option trace
+  // The drafter's switches, all off unless given: each cut its size from
+  // its corner (/l, equal legs), the corners whose cut does not fit left
+  // sharp (/p), the reason for a refusal written into the result (/r).
+  bool isLeg = false;
+  bool isPartial = false;
+  bool isReason = false;
 
   // The outline's points, by point number: entries 0 to HPmax as read, and
   // one more that nothing writes (the chamfer closes an outline in its own
@@ -96,6 +102,9 @@ struct RunState {
   double ILINEx2 = 0.0;
   double ILINEy2 = 0.0;
   double KYlengTotal = 0.0;  // shown in the level-2 trailer; nothing adds to it
+
+  // Why the chamfer refused the outline, when it did.
+  Reason refusal;
 
   TextFile fp;   // the exchange file "JWC_TEMP.TXT", while the reader runs
   TextFile fpw;  // the work file "JWC_TEMP.$$$", from staging to the end

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
 
 #include "exchange/reader.h"
 #include "state/state.h"
@@ -16,8 +24,15 @@ std::string scratch_path(const std::string& name) {
   std::string id = std::string(test->test_suite_name()) + "." + test->name();
   for (char& c : id)
     if (c == '/') c = '_';
-  fs::path dir = fs::temp_directory_path() / "chamfer-unit" / id;
+  // A folder of this process's own: the same test may run at the same time
+  // in another build of the same machine.
+  static const fs::path own = fs::temp_directory_path() / ("chamfer-unit-" + std::to_string(getpid()));
+  fs::path dir = own / id;
   static std::string made;
+  if (made.empty()) std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(own, ignored);
+    });
   if (made != id) {
     fs::remove_all(dir);
     fs::create_directories(dir);

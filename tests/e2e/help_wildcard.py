@@ -19,15 +19,7 @@ import subprocess
 import sys
 import tempfile
 
-from harness import command
-
-
-def listing(folder):
-    out = {}
-    for name in sorted(os.listdir(folder)):
-        with open(os.path.join(folder, name), "rb") as f:
-            out[name] = f.read()
-    return out
+from harness import command, listing, report
 
 
 def main():
@@ -87,11 +79,8 @@ def main():
                             f.write(data)
         finally:
             os.remove(drive)
-    for failure in failures:
-        print("FAILED " + failure)
-    if not failures:
-        print("passed: /? and -? answer with the usage on drive %s: beside \\q and work\\-1" % letter.upper())
-    return 1 if failures else 0
+    return report(failures, "passed: /? and -? answer with the usage on drive %s: beside \\q and work\\-1"
+                  % letter.upper())
 
 
 if __name__ == "__main__":

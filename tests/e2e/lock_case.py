@@ -8,10 +8,15 @@ for a moment with a file just written.
 The case is a folder as for run_case.py (args, in/, expect/, stdout, stderr,
 status), whose `case` file holds:
 
-    note TEXT        why the case exists
-    hold NAME MS     hold.exe opens NAME, sharing it for reading only; once it
-                     says it holds it the run starts, and MS ms after that
-                     hold.exe lets go
+    note TEXT            why the case exists: the rule it pins or the fault it
+                         guards, in one line; the first line of every case file
+                         (a case without one fails), ignored by the run
+    hold NAME MS         hold.exe opens NAME, sharing it for reading only; once
+                         it says it holds it the run starts, and MS ms after
+                         that hold.exe lets go
+
+    A case fails, before anything runs, on an unknown directive and on one
+    given twice where only one can apply: note and hold once.
 
 The program and hold.exe must lie in the same directory, so that the launcher
 runs both in one Wine prefix, where they see each other's handles. The times
@@ -25,8 +30,33 @@ import tempfile
 import threading
 import time
 
-from harness import CaseError, command, directives as read_directives
-from run_case import check_files, check_run, load_tree, read, verdict
+from harness import LOCK, CaseError, check_run, check_tree, command, directives, lay_out, read, verdict
+
+
+def hold_and_run(opts, work, name, ms, args):
+    """Runs the program while hold.exe holds NAME for MS ms: (hold.exe's
+    failure or None, the finished run)."""
+    holder = subprocess.Popen(command(opts.launcher, opts.holder, [name, ms]), cwd=work,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
+    try:
+        said = holder.stdout.readline().strip()
+        if said != b"held":
+            return "hold.exe said %r, not that it holds %s" % (said, name), None
+        held = time.monotonic()
+        released = []
+        waiter = threading.Thread(target=lambda: released.append((holder.stdout.readline(), time.monotonic())))
+        waiter.start()
+        proc = subprocess.run(command(opts.launcher, opts.program, args), cwd=work, stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=100)
+        ended = time.monotonic()
+        holder.wait(timeout=100)
+        waiter.join()
+    finally:
+        if holder.poll() is None:
+            holder.kill()
+    print("%s held for %s ms; chamfer.exe ended %d ms after the hold began, hold.exe let go after %d ms"
+          % (name, ms, (ended - held) * 1000, (released[0][1] - held) * 1000))
+    return (None if released[0][0].strip() == b"released" else "hold.exe did not let go"), proc
 
 
 def main():
@@ -37,46 +67,22 @@ def main():
     parser.add_argument("case")
     opts = parser.parse_args()
     case = opts.case
-
     try:
-        directives = read_directives(case, single={"hold"}, repeated=set())
-        (name, ms), = [d[1:] for d in directives if d[0] == "hold"]
+        given = directives(case, LOCK)
+        (name, ms), = [d[1:] for d in given if d[0] == "hold"]
     except (CaseError, ValueError) as e:
-        print("FAILED %s\n  %s" % (os.path.basename(case), e if isinstance(e, CaseError) else
-                                    "its case file holds no hold NAME MS line"))
-        return 1
+        return verdict(os.path.basename(case), [str(e) if isinstance(e, CaseError) else
+                                                "its case file holds no hold NAME MS line"])
     args = read(os.path.join(case, "args")).decode("utf-8").splitlines()
     work = tempfile.mkdtemp(prefix="chamfer-lock-")
-    for file, data in load_tree(os.path.join(case, "in")).items():
-        with open(os.path.join(work, file), "wb") as f:
-            f.write(data)
-
-    holder = subprocess.Popen(command(opts.launcher, opts.holder, [name, ms]), cwd=work,
-                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
-    try:
-        said = holder.stdout.readline().strip()
-        if said != b"held":
-            print("FAILED %s\n  hold.exe said %r, not that it holds %s" % (os.path.basename(case), said, name))
-            return 1
-        held = time.monotonic()
-        released = []
-        waiter = threading.Thread(target=lambda: released.append((holder.stdout.readline(), time.monotonic())))
-        waiter.start()
-        proc = subprocess.run(command(opts.launcher, opts.program, args), cwd=work, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
-        ended = time.monotonic()
-        holder.wait(timeout=100)
-        waiter.join()
-    finally:
-        if holder.poll() is None:
-            holder.kill()
-    print("%s held for %s ms; chamfer.exe ended %d ms after the hold began, hold.exe let go after %d ms"
-          % (name, ms, (ended - held) * 1000, (released[0][1] - held) * 1000))
-
-    failures = [] if released[0][0].strip() == b"released" else ["hold.exe did not let go"]
+    lay_out(case, given, work)
+    failure, proc = hold_and_run(opts, work, name, ms, args)
+    if proc is None:
+        return verdict(os.path.basename(case), [failure])
+    failures = [failure] if failure else []
     failures += check_run(proc, case, "windows")
-    actual = {file: read(os.path.join(work, file)) for file in sorted(os.listdir(work))}
-    failures += check_files(actual, load_tree(os.path.join(case, "expect")))
-    return verdict(case, failures, work)
+    failures += check_tree(case, given, "windows", work)[0]
+    return verdict(os.path.basename(case), failures, work)
 
 
 if __name__ == "__main__":

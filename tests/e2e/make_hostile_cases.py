@@ -41,10 +41,11 @@ def seg(x1, y1, x2, y2):
     return b" %.12f %.12f %.12f %.12f \r\n" % (x1, y1, x2, y2)
 
 
-def triangle(width):
+def triangle(width, legs=False):
     """The segments of TRIANGLE chamfered with `width`: the one corner turns by
-    90 degrees, so the cut starts and ends (width / 2) / cos 45 from it."""
-    t = (width / 2) / math.cos(math.pi / 4)
+    90 degrees, so the cut starts and ends (width / 2) / cos 45 from it; with
+    equal legs (/l), `width` from it."""
+    t = width if legs else (width / 2) / math.cos(math.pi / 4)
     return seg(0, 0, 100 - t, 0) + seg(100 - t, 0, 100, t) + seg(100, t, 100, 100)
 
 
@@ -235,19 +236,21 @@ def hostile():
                + reason("the width is not a finite number"))
 
     # Every option letter, both cases, with odd values. The width ends as 10
-    # (a hexadecimal real); no /g width, test level 0.
+    # (a hexadecimal real); no /g width, test level 0; /l, /p and /r on (the
+    # corner cut 10 from it, which fits; nothing refused to give a reason for).
     args = ["/a-10", "/A99999999999", "/b%", "/Bx", "/c1e999", "/Cnan", "/c+0x1.4p3", "/c19.999999999999999999",
             "/dx", "/D", "/e-1", "/E", "/f1.5", "/F", "/g0", "/Gnan", "/g1e999", "/hx", "/H",
             "/i", "/I", "/j", "/J", "/k", "/K", "/l", "/L", "/m", "/M", "/n0", "/N", "/o", "/O",
             "/p", "/P", "/q", "/Q", "/r", "/R", "/s", "/S", "/t1x", "/T", "/t7", "/tx", "/u", "/U",
             "/v", "/V", "/w", "/W", "/x", "/X", "/y", "/Y", "/z", "/Z", "/1", "//", "/-", "/#", "-", "/",
             "c5", "t1"]
-    accepted = set("abcdefghmnostuw")
+    accepted = set("abcdefghlmnoprstuw")
     illegal = sum(1 for a in args if a[0] in "-/" and (a[1:2].lower() not in accepted or a[1:2] == ""))
-    assert illegal == 22 + 6
+    assert illegal == 22
     write_case("options_every_letter",
-               "every option letter in both cases with odd values: 28 illegal, width 10 from '/c+0x1.4p3', the rest no effect",
-               {"jwc_temp.txt": TRIANGLE}, {"JWC_TEMP.TXT": triangle(10.0) + NO_ATTRIBUTES},
+               "every option letter in both cases with odd values: 22 illegal, width 10 from '/c+0x1.4p3', "
+               "/l /p /r on (the corner cut 10 from it), the rest no effect",
+               {"jwc_temp.txt": TRIANGLE}, {"JWC_TEMP.TXT": triangle(10.0, legs=True) + NO_ATTRIBUTES},
                args=args, stderr=b"\n illegal Option.\n" * illegal)
 
     # Files left by a crashed run: replaced, and the run goes on as usual.
@@ -333,6 +336,18 @@ def check(committed, writers=None, generator=None):
               % (GENERATOR, "\n  ".join(problems)))
         return 1
     print("%d generated cases are what %s writes" % (count, GENERATOR))
+    return 0
+
+
+def generate(writers, generator):
+    """The command line of a generator of cases: writes them, or with --check
+    [CASES_DIR] compares them with those committed; the exit status."""
+    global GENERATOR
+    if sys.argv[1:2] == ["--check"]:
+        return check(sys.argv[2] if len(sys.argv) > 2 else CASES, writers, generator)
+    GENERATOR = generator
+    for write in writers:
+        write()
     return 0
 
 

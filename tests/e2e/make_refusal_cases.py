@@ -140,8 +140,4 @@ def main():
 
 
 if __name__ == "__main__":
-    if sys.argv[1:2] == ["--check"]:
-        sys.exit(make_hostile_cases.check(sys.argv[2] if len(sys.argv) > 2 else make_hostile_cases.CASES,
-                                          [main], GENERATOR))
-    make_hostile_cases.GENERATOR = GENERATOR
-    main()
+    sys.exit(make_hostile_cases.generate([main], GENERATOR))

@@ -20,7 +20,7 @@ import subprocess
 import sys
 import tempfile
 
-from harness import command, fault_env
+from harness import command, fault_env, listing
 
 BUFFER = 32 * 1024  # the program's read buffer
 MESSAGE = b"Cannot read file: JWC_TEMP.TXT \n"
@@ -40,10 +40,7 @@ def run(program, library, faulted, data, opening, passed):
     env = fault_env(library, "fread:%s:%d:%d" % (faulted, opening, passed))
     proc = subprocess.run(command("", program, ["/c5"]), cwd=work, env=env,
                           stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
-    files = {}
-    for name in os.listdir(work):
-        with open(os.path.join(work, name), "rb") as f:
-            files[name] = f.read()
+    files = listing(work)
     shutil.rmtree(work)
     return proc, files
 

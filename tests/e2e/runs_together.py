@@ -44,8 +44,7 @@ import sys
 import tempfile
 import time
 
-from harness import command, fault_env
-from run_case import read
+from harness import command, fault_env, listing, read
 
 LOCK = "chamfer.lock"
 OWN_GROUP = {"process_group": 0} if sys.version_info >= (3, 11) else {"preexec_fn": os.setpgrp}
@@ -147,15 +146,6 @@ class Runner:
             self.rerun = read(os.path.join(work, "JWC_TEMP.TXT"))
             shutil.rmtree(base)
         return self.rerun
-
-
-def listing(work):
-    """The directory's files and their bytes (a FIFO or directory as None)."""
-    files = {}
-    for name in sorted(os.listdir(work)):
-        path = os.path.join(work, name)
-        files[name] = read(path) if os.path.isfile(path) and not os.path.islink(path) else None
-    return files
 
 
 def holds_flock(pid, path):

@@ -2,7 +2,7 @@
 """Makes the users' ZIP of a Windows build with cpack and checks what it holds.
 
     check_zip.py --cpack CPACK --config CPackConfig.cmake --scratch DIR
-                 --name chamfer-1.1.0-win64 --machine x86_64|i386
+                 --name chamfer-1.2.0-win64 --machine x86_64|i386
                  --program chamfer.exe --examples DIR --pictures DIR NAME=OPTIONS...
 
 The ZIP must be DIR/NAME.zip with one folder NAME holding exactly:
@@ -23,6 +23,9 @@ import struct
 import subprocess
 import sys
 import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from harness import report  # noqa: E402
 
 MACHINES = {"x86_64": 0x8664, "i386": 0x014C}
 BOM = b"\xef\xbb\xbf"
@@ -142,12 +145,7 @@ def main():
         print(made.stdout + made.stderr)
         print("FAILED cpack ended with status %d" % made.returncode)
         return 1
-    faults = check(opts)
-    for fault in faults:
-        print("FAILED " + fault)
-    if not faults:
-        print("passed: %s.zip" % opts.name)
-    return 1 if faults else 0
+    return report(check(opts), "passed: %s.zip" % opts.name)
 
 
 if __name__ == "__main__":

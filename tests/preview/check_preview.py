@@ -31,6 +31,9 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from harness import command, verdict  # noqa: E402
+
 NS = "{http://www.w3.org/2000/svg}"
 TOO_CLOSE = "TOBARIKU ポイント間隔が短くて、面取りできません------"
 TOO_MANY_LINES = "要素数オーバー    MAX=50000"
@@ -44,8 +47,8 @@ STAIRS = [(20 * (k // 2) + (20 if k % 2 else 0), 20 * (k // 2)) for k in range(2
 # the file gives them, segments, cuts, a text the picture must show; when
 # chamfer refuses, the reason (None: as chamfer-outline says) and the place
 # marked; point records drawn apart from the outline.
-Case = collections.namedtuple("Case", "example options points segments cuts shown reason place apart",
-                              defaults=(None, None, ()))
+Case = collections.namedtuple("Case", "example options points segments cuts shown reason place apart sharp",
+                              defaults=(None, None, (), ()))
 CASES = {
     "open": Case("examples/open.txt", ["/c5"], [(0, 0), (100, 0), (100, 100)], 3, 1, "open outline of 3 points"),
     "closed": Case("examples/closed.txt", ["/c8"], CROSS, 24, 12, "closed outline of 13 points"),
@@ -66,13 +69,19 @@ CASES = {
                             "open outline of 3 points"),
     "point_forms": Case("examples/point_forms.txt", ["/c5"], [(0, 0), (60, 0), (60, 50), (120, 50), (120, 100)],
                         7, 3, "open outline of 5 points"),
+    "leg_c5": Case("examples/leg_c5.txt", ["/c5", "/l"], [(0, 0), (120, 0), (120, 80), (0, 80), (0, 0)], 8, 4,
+                   "legs 5 (options /c5 /l; every cut that far from its corner on both sides)"),
+    # The step from point 3 to point 4 holds one cut: point 4 is left sharp.
+    "partial": Case("examples/partial.txt", ["/c5", "/p"],
+                    [(0, 0), (100, 0), (100, 40), (94, 40), (94, 80), (0, 80), (0, 0)], 11, 5,
+                    "black rings: the corner at point 4 left sharp, with no room for its cut", sharp=(4,)),
 }
 
 
 def run_preview(opts, exchange, options, output):
-    command = [sys.executable, opts.preview, "--program", opts.program, "--launcher=" + opts.launcher,
-               "--output", output, exchange] + options
-    proc = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
+    argv = [sys.executable, opts.preview, "--program", opts.program, "--launcher=" + opts.launcher,
+            "--output", output, exchange] + options
+    proc = subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
     return proc.returncode, proc.stdout.decode("utf-8", "replace")
 
 
@@ -118,8 +127,8 @@ def refusal_words(opts, exchange, options):
     """What chamfer-outline, beside the program, gives as the reason."""
     suffix = ".exe" if opts.program.lower().endswith(".exe") else ""
     outline = os.path.join(os.path.dirname(opts.program), "chamfer-outline" + suffix)
-    command = (opts.launcher.split() if opts.launcher else []) + [outline, exchange] + options
-    out = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, timeout=100).stdout
+    out = subprocess.run(command(opts.launcher, outline, [exchange] + options), stdin=subprocess.DEVNULL,
+                         capture_output=True, timeout=100).stdout
     return [l[8:] for l in out.decode("utf-8", "replace").splitlines() if l.startswith("refused ")]
 
 
@@ -182,12 +191,29 @@ def check_case(opts, name, work):
     if len(segs) != case.segments or len(cuts) != case.cuts:
         failures.append("%d segments and %d cuts drawn, expected %d and %d" % (
             len(segs), len(cuts), case.segments, case.cuts))
-    if [s.get("class") for s in segs] != [("segment cut" if i % 2 else "segment straight") for i in range(len(segs))]:
-        failures.append("cuts are not every second segment")
+    # Every second segment is a cut, but where a corner was left sharp: its
+    # two straight pieces follow each other.
+    # An open outline of n points has 2n - 3 segments, a closed one 2(n - 1),
+    # each one fewer for every corner left sharp.
+    closed = case.segments + len(case.sharp) == 2 * (len(points) - 1)
+    corners = list(range(2, len(points))) + ([1] if closed else [])
+    kinds = ["segment straight"]
+    for j, k in enumerate(corners):
+        if k not in case.sharp:
+            kinds.append("segment cut")
+        if j + 1 < len(corners) or not closed:
+            kinds.append("segment straight")
+    if case.segments and [s.get("class") for s in segs] != kinds:
+        failures.append("segments %s, expected %s" % ([s.get("class")[8:] for s in segs], [k[8:] for k in kinds]))
+    rings = [(float(c.get("cx")), float(c.get("cy"))) for c in root.iter(NS + "circle")
+             if c.get("class") == "sharp corner"]
     labels = texts(root, "label")
     if labels != [str(i) for i in range(1, len(points) + 1)] + [str(k) for k, _ in case.apart]:
         failures.append("labels %s" % labels)
     place = check_places(points, polyline(root), failures)
+    if place and (len(rings) != len(case.sharp) or
+                  not all(near(q, place(points[k - 1])) for q, k in zip(rings, case.sharp))):
+        failures.append("corners ringed as left sharp at %s, expected at points %s" % (rings, list(case.sharp)))
     apart = [(float(c.get("cx")), float(c.get("cy"))) for c in root.iter(NS + "circle") if c.get("class") == "apart"]
     if place and (len(apart) != len(case.apart) or
                   not all(near(q, place(p)) for q, (_, p) in zip(apart, case.apart))):
@@ -283,9 +309,9 @@ def check_own_options(opts, work):
     with more decimals than %g shows is given as the option wrote it."""
     failures = []
     out = os.path.join(work, "open.svg")
-    command = [sys.executable, opts.preview, "--program", opts.program, os.path.join(opts.source, "examples/open.txt"),
-               "/c2.123456789", "--launcher=" + opts.launcher, "--keep", "--output", out]
-    proc = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
+    argv = [sys.executable, opts.preview, "--program", opts.program, os.path.join(opts.source, "examples/open.txt"),
+            "/c2.123456789", "--launcher=" + opts.launcher, "--keep", "--output", out]
+    proc = subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
     stdout = proc.stdout.decode("utf-8", "replace")
     kept = [l[len("scratch directory: "):] for l in stdout.splitlines() if l.startswith("scratch directory: ")]
     if proc.returncode != 0 or not kept or not os.path.isdir(kept[0]):
@@ -299,9 +325,9 @@ def check_own_options(opts, work):
     if "width 2.123456789 (options /c2.123456789; the length of every cut)" not in shown:
         failures.append("the width is not shown as the option gave it: %s" % shown)
     # A word after the file that begins with "--" and is not the preview's is refused.
-    command = [sys.executable, opts.preview, "--program", opts.program, "--output", os.path.join(work, "x.svg"),
-               os.path.join(opts.source, "examples/open.txt"), "/c5", "--bogus"]
-    proc = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
+    argv = [sys.executable, opts.preview, "--program", opts.program, "--output", os.path.join(work, "x.svg"),
+            os.path.join(opts.source, "examples/open.txt"), "/c5", "--bogus"]
+    proc = subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
     if proc.returncode != 2 or b"--bogus" not in proc.stderr or os.path.exists(os.path.join(work, "x.svg")):
         failures.append("--bogus: status %d, %r" % (proc.returncode, proc.stderr))
     return failures
@@ -359,10 +385,7 @@ def main():
             failures = check_docs(opts, work, opts.rest[0], opts.rest[1], opts.rest[2:])
         else:
             failures = check_case(opts, opts.case, work)
-    if failures:
-        print("FAILED %s\n  %s" % (opts.case, "\n  ".join(failures)))
-        return 1
-    return 0
+    return verdict(opts.case, failures)
 
 
 if __name__ == "__main__":
