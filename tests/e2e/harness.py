@@ -53,7 +53,9 @@ DIRECTIVES = (
         ("fault CALL:NAME:N", "make the Nth call of CALL (fopen, rename) on file NAME fail (needs "
                               "--fault-library; skipped where there is none)"),
         ("fault CALL:NAME:K:B", "make CALL (fread, fwrite) on the Kth opening of NAME fail after B bytes "
-                                "(as above)"))),
+                                "(as above)"),
+        ("fault fsync:NAME:K", "make the flush to the disk of the file from the Kth opening of NAME fail (as "
+                               "above)"))),
     Directive("tmpfs", ONCE, (CASE,), (
         ("tmpfs SIZE [free=BYTES] [nr_inodes=N]",
          "the fresh directory is a tmpfs of SIZE bytes (as mount takes it: 64k), so that a write fails with a "

@@ -36,6 +36,8 @@ The directives (the harness's table, harness.DIRECTIVES):
                          none)
     fault CALL:NAME:K:B  make CALL (fread, fwrite) on the Kth opening of NAME
                          fail after B bytes (as above)
+    fault fsync:NAME:K   make the flush to the disk of the file from the Kth
+                         opening of NAME fail (as above)
     tmpfs SIZE [free=BYTES] [nr_inodes=N]
                          the fresh directory is a tmpfs of SIZE bytes (as mount
                          takes it: 64k), so that a write fails with a full disk
