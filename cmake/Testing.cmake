@@ -303,7 +303,13 @@ if(E2E_FAULT OR CMAKE_CROSSCOMPILING)
   if(CMAKE_CROSSCOMPILING)
     set(RUNS_SERIAL PROPERTIES RUN_SERIAL TRUE)
   endif()
-  foreach(test IN ITEMS overlap kill)
+  set(RUNS_TESTS overlap kill)
+  if(E2E_FAULT)
+    # Three runs over a lock file that loses its name: the fault library
+    # stops each one where the race needs it (natively only).
+    list(APPEND RUNS_TESTS three)
+  endif()
+  foreach(test IN LISTS RUNS_TESTS)
     chamfer_host_test(NAME e2e_runs_${test} SCRIPT tests/e2e/runs_together.py
       ARGS ${CHAMFER_UNDER_TEST} ${E2E_FAULT} ${test} ${RUNS_SERIAL})
     chamfer_host_test(NAME e2e_runs_${test}_fails_a_wrong_result SCRIPT tests/e2e/runs_together.py

@@ -186,6 +186,17 @@ bool tf_printf(TextFile& t, const char* format, ...) {
   return tf_write(t, line, static_cast<std::size_t>(n));
 }
 
+bool tf_settle(TextFile& t, PfFileId& id) {
+  if (!flush(t)) return false;
+  // The time first, so that it reaches the disk with the bytes.
+  bool known = pf_stamp(t.file, id);
+  if (!pf_sync(t.file)) {
+    t.failed = true;
+    return false;
+  }
+  return known;
+}
+
 bool tf_close(TextFile& t) {
   if (t.file == nullptr) return true;
   // fclose may report success although its last write failed (seen under
