@@ -11,7 +11,7 @@ namespace {
 // under the host's own name (when even that fails, it stays where it is) and
 // the run ends as when the exchange file cannot be opened.
 [[noreturn]] void give_back(const char* name) {
-  pf_rename(name, kHostName);
+  pf_rename_own(name, kHostName);
   fail(kExitStagingFailed, "Cannot open file: %s \n", kExchange);
 }
 
@@ -19,10 +19,11 @@ namespace {
 constexpr const char* kChain[] = {kHostName, "JWC_x2x2.$$", "JWC_x2x2.$$$", kExchange};
 constexpr int kChainLast = 3;
 
-// Renames the host's file on from kChain[from] to "JWC_TEMP.TXT".
+// Renames the host's file on from kChain[from] to "JWC_TEMP.TXT". The file
+// there was looked at before (it is no link): each step renames it on.
 void stage_from(int from) {
   for (int k = from; k < kChainLast; ++k)
-    if (!pf_rename(kChain[k], kChain[k + 1])) give_back(kChain[k]);
+    if (!pf_rename_own(kChain[k], kChain[k + 1])) give_back(kChain[k]);
 }
 
 // True when "JWC_TEMP.TXT" is the very file that a run put back last, not

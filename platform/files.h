@@ -15,18 +15,26 @@ inline constexpr bool kNamesIgnoreCase = false;
 // Gives file `from` the name `to`, replacing a file of that name as POSIX
 // rename does (the Windows runtime's rename refuses to). On Windows it waits
 // about a second at most for a file that another process holds open
-// (platform/retry.h). Returns false on failure.
+// (platform/retry.h), and a link or reparse point under `from` fails the
+// rename at once (one under `to` is replaced, never followed). Returns false
+// on failure.
 bool pf_rename(const char* from, const char* to);
+
+// pf_rename of a file that this run has looked at, or renamed itself a step
+// before: `from` is not looked at again.
+bool pf_rename_own(const char* from, const char* to);
 
 // pf_rename for the last step of a run, the result put in place of the input
 // in the current folder: the rename itself reaches the disk before it
 // returns (natively the folder is flushed after it; on Windows the move is
 // written through). A failed flush of the folder is not a failed rename: the
-// result is in place whatever comes of it.
+// result is in place whatever comes of it. Both names are the run's own, made
+// or opened by it: they are not looked at again.
 bool pf_put_in_place(const char* from, const char* to);
 
 // Removes the file or symbolic link `name` itself, never what a link points
-// to; a directory is not removed. Returns true when `name` is gone, also when
+// to; a directory is not removed. On Windows a link or reparse point is not
+// removed either: that fails. Returns true when `name` is gone, also when
 // there was none, and false on any other failure.
 bool pf_remove(const char* name);
 
@@ -34,14 +42,16 @@ bool pf_remove(const char* name);
 // (also one that leads nowhere) or anything else.
 bool pf_exists(const char* name);
 
-// True when `name` is a file or a link to one: not a directory, a FIFO or a
-// device.
+// True when `name` is a file: natively also a link to one; on Windows never
+// a link or reparse point. Not a directory, a FIFO or a device.
 bool pf_is_file(const char* name);
 
 // Opens file `name` in binary mode, for writing (emptying it, or making it)
 // or for reading. Only a regular file opens for reading: a directory, a FIFO,
 // a device or a socket under `name` counts as a failed open. Opening never
-// waits for a FIFO's other end. Returns nullptr on failure.
+// waits for a FIFO's other end. On Windows a link or reparse point under
+// `name` fails the open, and a file that is not there is made anew, never
+// through a link that leads nowhere. Returns nullptr on failure.
 std::FILE* pf_open(const char* name, bool writing);
 
 // What tells one file apart from every other, and from itself once written

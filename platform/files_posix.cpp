@@ -22,6 +22,8 @@ void take_id(const struct stat& st, PfFileId& id) {
 
 bool pf_rename(const char* from, const char* to) { return std::rename(from, to) == 0; }
 
+bool pf_rename_own(const char* from, const char* to) { return std::rename(from, to) == 0; }
+
 bool pf_put_in_place(const char* from, const char* to) {
   if (std::rename(from, to) != 0) return false;
   // The new name lives in the folder: without the folder on the disk, a

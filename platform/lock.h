@@ -15,8 +15,9 @@ inline constexpr int kLockFailed = 2;  // the lock file cannot be made or opened
 // Takes the lock on file `name` in the current directory, making the file
 // when it is not there; never waits for it. The file stays when the run
 // ends, however it ends: it keeps the record below, and a file left there is
-// simply taken again by the next run. `name` is kept, not copied. Natively a
-// link under `name` is never followed and fails the lock.
+// simply taken again by the next run. `name` is kept, not copied. A link
+// under `name` is never followed (on Windows, where the system shows it) and
+// fails the lock: nothing is made, opened or written through it.
 //
 // Natively the lock is flock(2) on the file: the kernel drops it with the
 // last descriptor, so a killed run never leaves it held. On Windows the file

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "platform/links_win32.h"
+
 namespace {
 
 HANDLE lock = INVALID_HANDLE_VALUE;
@@ -15,29 +17,52 @@ bool lock_writable = false;
 // run started right after it finds the lock free.
 void let_go() { CloseHandle(lock); }
 
+HANDLE open_lock(const char* name, DWORD access, DWORD disposition) {
+  // The link itself where the name is one, never what it leads to.
+  return CreateFileA(name, access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                     nullptr);
+}
+
 }  // namespace
 
 int pf_lock(const char* name) {
   // Nobody else may open the file while it is open here, not even to delete
   // it. When the run is killed the system closes it.
-  bool writable = true;
-  HANDLE h = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
-    // Read-only: it locks all the same, but keeps no record of this run's.
-    writable = false;
-    h = CreateFileA(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    DWORD attributes = GetFileAttributesA(name);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return kLockFailed;
+    bool writable = true;
+    HANDLE h = open_lock(name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+    DWORD error = h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    if (error == ERROR_ACCESS_DENIED) {
+      // Read-only: it locks all the same, but keeps no record of this run's.
+      writable = false;
+      h = open_lock(name, GENERIC_READ, OPEN_EXISTING);
+      error = h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    }
+    if (error == ERROR_FILE_NOT_FOUND) {
+      // Made new, never through a link that leads nowhere (under Wine such
+      // a link looks like nothing). Made by another run just now: opened
+      // again.
+      h = open_lock(name, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+      error = h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+      if (error == ERROR_FILE_EXISTS) continue;
+    }
+    if (error == ERROR_SHARING_VIOLATION) return kLockHeld;
+    if (h == INVALID_HANDLE_VALUE) return kLockFailed;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (pf_opened_elsewhere(h, name) || !GetFileInformationByHandle(h, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      CloseHandle(h);
+      return kLockFailed;
+    }
+    lock = h;
+    // A file with other names is some other file too: never written.
+    lock_writable = writable && info.nNumberOfLinks == 1;
+    std::atexit(let_go);
+    return kLockTaken;
   }
-  if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION ? kLockHeld : kLockFailed;
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(h, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    CloseHandle(h);
-    return kLockFailed;
-  }
-  lock = h;
-  // A file with other names is some other file too: never written.
-  lock_writable = writable && info.nNumberOfLinks == 1;
-  std::atexit(let_go);
-  return kLockTaken;
+  return kLockFailed;
 }
 
 bool pf_lock_recall(PfFileId& id) {
