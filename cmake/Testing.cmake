@@ -177,6 +177,11 @@ if(WIN32)
   chamfer_host_test(NAME chamfer_exe_is_self_contained SCRIPT cmake/CheckImports.cmake
     ARGS -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:chamfer>)
 endif()
+if(CHAMFER_RUNTIME_LINKED_IN)
+  # The native program carries its C++ runtime: it needs the C library alone.
+  chamfer_host_test(NAME chamfer_needs_only_the_c_library SCRIPT cmake/CheckImports.cmake
+    ARGS -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:chamfer>)
+endif()
 
 # chamfer-preview on the examples: it runs natively and starts the program
 # through the same launcher as the other tests. Its cases are the checker's own.
