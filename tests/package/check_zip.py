@@ -115,7 +115,9 @@ def usage_faults(opts, archive, inside):
         if len(line) > 79:
             faults.append("chamfer.exe /?: line %d is %d characters long, more than 79: %r" % (
                 number, len(line), line))
-    said = set(re.findall(r"(?<![\w/.$-])(/[a-z?]|--[a-z]+|-[a-z?]+)", usage))
+    # An option as the usage names it: "/c" of "/cW", "/?", "--version"; not
+    # the "/h" of "/help".
+    said = set(re.findall(r"(?<![\w/.$-])(--[a-z]+|/[a-z?](?![a-z]))", usage))
     for name in ("guide.en.txt", "guide.ja.txt"):
         listed = listed_options(inside.get(name, b"").decode("utf-8", "replace"))
         if not listed:
