@@ -2,21 +2,50 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "exchange/reader.h"
 #include "state/state.h"
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The scratch directories of this run of the tests: one folder per process,
+// so that runs on the same machine at the same time (two builds, CI beside a
+// developer) never empty each other's files; removed when the run ends.
+const fs::path& scratch_root() {
+#ifdef _WIN32
+  static const fs::path root = fs::temp_directory_path() / ("chamfer-unit-" + std::to_string(_getpid()));
+#else
+  static const fs::path root = fs::temp_directory_path() / ("chamfer-unit-" + std::to_string(getpid()));
+#endif
+  static const bool cleaned = std::atexit([] {
+    std::error_code ignored;
+    fs::remove_all(scratch_root(), ignored);
+  }) == 0;
+  (void)cleaned;
+  return root;
+}
+
+}  // namespace
+
 std::string scratch_path(const std::string& name) {
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
   std::string id = std::string(test->test_suite_name()) + "." + test->name();
   for (char& c : id)
     if (c == '/') c = '_';
-  fs::path dir = fs::temp_directory_path() / "chamfer-unit" / id;
+  fs::path dir = scratch_root() / id;
   static std::string made;
   if (made != id) {
     fs::remove_all(dir);
