@@ -75,7 +75,7 @@ import subprocess
 import sys
 
 from harness import (CASE, SKIPPED, CaseError, Skipped, check_run, check_tree, command, directives, fault_env,
-                     named, read, release, runnable, set_up, thaw, verdict)
+                     named, read, release, run_started, runnable, set_up, thaw, verdict)
 
 
 def main():
@@ -101,8 +101,8 @@ def main():
         print("skipped: %s" % why)
         return SKIPPED
 
-    proc = subprocess.run(command(opts.launcher, opts.program, args), cwd=work, env=env,
-                          stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
+    proc = run_started(lambda: subprocess.run(command(opts.launcher, opts.program, args), cwd=work, env=env,
+                                              stdin=subprocess.DEVNULL, capture_output=True, timeout=100))
     thaw()
     failures = check_run(proc, case, platform)
     more, actual = check_tree(case, given, platform, work, made, filler)
