@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -15,7 +16,9 @@
 namespace {
 
 // What the program says to someone who typed "chamfer /?" in a console:
-// enough to recognise it and its options, and where to read more.
+// enough to recognise it and every option the guide lists, and where to read
+// more. Every line fits an 80-column console (at most 79 characters), which
+// would otherwise wrap it.
 constexpr char kUsage[] =
     "chamfer " CHAMFER_VERSION ": cuts off every corner of an outline for the CAD program.\n"
     "The CAD program writes jwc_temp.txt and starts chamfer in that file's folder;\n"
@@ -26,14 +29,21 @@ constexpr char kUsage[] =
     "  /cW   width of each cut: W drawing units (below 20; default 5)\n"
     "  /gW   width W divided by the scale of the current layer group (below 200);\n"
     "        wins over /c\n"
+    "  /l    equal legs: each cut's ends lie W from its corner (C5 is /c5 /l)\n"
+    "  /p    cut the corners that fit, leave the others sharp\n"
+    "  /r    when the points cannot be cut, the reason in the CAD program's message\n"
     "  /tN   test run, N from 1 to 6: shows what chamfer does on the screen;\n"
     "        jwc_temp.txt becomes JWC_TEMP.TXT unchanged, the result stays in\n"
     "        JWC_TEMP.$$$\n"
-    "  /?    this help (also -? and --help)\n"
+    "  /aN   accepted; only shown by a test run from /t3 on\n"
+    "  /b /d /e /f /h /m /n /o /s /u /w   accepted, no effect\n"
+    "  /?    this help (also -?, /help, -help and --help)\n"
     "  --version   the version\n"
     "\n"
+    "/l0, /p0 and /r0 switch /l, /p and /r off again; the later option counts.\n"
     "Options may begin with / or -, in upper or lower case (/C5 is -c5).\n"
-    "The guide: guide.en.txt (English) and guide.ja.txt (Japanese) in chamfer's folder.\n";
+    "More in the guide, in chamfer's folder: guide.en.txt (English) and\n"
+    "guide.ja.txt (Japanese).\n";
 
 [[noreturn]] void answer(HelpRequest request) {
   if (request == HelpRequest::kVersion)
@@ -46,8 +56,10 @@ constexpr char kUsage[] =
 }  // namespace
 
 HelpRequest help_request(const char* word) {
-  if (std::strcmp(word, "/?") == 0 || std::strcmp(word, "-?") == 0 || std::strcmp(word, "--help") == 0)
-    return HelpRequest::kUsage;
+  // "/help" and "-help" are what Windows users type for help; as "/h" with a
+  // value they would otherwise be accepted and the folder's file chamfered.
+  for (const char* usage : {"/?", "-?", "--help", "/help", "-help"})
+    if (std::strcmp(word, usage) == 0) return HelpRequest::kUsage;
   if (std::strcmp(word, "--version") == 0) return HelpRequest::kVersion;
   return HelpRequest::kNone;
 }

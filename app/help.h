@@ -3,8 +3,9 @@
 
 enum class HelpRequest { kNone, kUsage, kVersion };
 
-// What one command-line word asks for: exactly "/?", "-?" or "--help" the
-// usage, exactly "--version" the version, anything else nothing.
+// What one command-line word asks for: exactly "/?", "-?", "/help", "-help"
+// or "--help" the usage, exactly "--version" the version, anything else
+// nothing ("/h" with any other value, "/HELP" too, is the accepted /h).
 HelpRequest help_request(const char* word);
 
 // The first word after the program's name on a Windows command line (as the

@@ -12,9 +12,13 @@ TEST(HelpRequest, OnlyTheExactWordsAsk) {
   const Case cases[] = {
       {"/?", HelpRequest::kUsage},      {"-?", HelpRequest::kUsage},
       {"--help", HelpRequest::kUsage},  {"--version", HelpRequest::kVersion},
+      {"/help", HelpRequest::kUsage},   {"-help", HelpRequest::kUsage},
       {"/?x", HelpRequest::kNone},      {"?", HelpRequest::kNone},
       {"/", HelpRequest::kNone},        {"--HELP", HelpRequest::kNone},
-      {"-help", HelpRequest::kNone},    {"-h", HelpRequest::kNone},
+      {"/HELP", HelpRequest::kNone},    {"-Help", HelpRequest::kNone},
+      {"/helpx", HelpRequest::kNone},   {"/hel", HelpRequest::kNone},
+      {"/h", HelpRequest::kNone},       {"-h", HelpRequest::kNone},
+      {"help", HelpRequest::kNone},     {"//help", HelpRequest::kNone},
       {"--versio", HelpRequest::kNone}, {"--versions", HelpRequest::kNone},
       {"/a", HelpRequest::kNone},       {"", HelpRequest::kNone},
   };
@@ -35,6 +39,9 @@ TEST(HelpRequest, WordsOfACommandLine) {
       {"chamfer --version /?", HelpRequest::kVersion},  // the first one decides
       {"\"C:\\Program Files\\chamfer\\chamfer.exe\" --help", HelpRequest::kUsage},
       {"chamfer \"/?\"", HelpRequest::kUsage},
+      {"chamfer /c5 /help", HelpRequest::kUsage},
+      {"C:\\Tools\\chamfer.exe -help /t1", HelpRequest::kUsage},
+      {"chamfer /HELP /hx", HelpRequest::kNone},
       {"chamfer \"/c5 /?\"", HelpRequest::kNone},  // one word with a blank in it
       {"\"C:\\x\\ /? \\chamfer.exe\" /c5", HelpRequest::kNone},
       {"/?", HelpRequest::kNone},

@@ -201,10 +201,9 @@ endforeach()
 # purpose: where their verdict got lost on the way, every check would pass.
 chamfer_host_test(NAME preview_check_fails_a_wrong_row SCRIPT ${PREVIEW_CHECKER} ARGS ${PREVIEW_CHECK} guard_wrong_row
   EXPECT_FAILURE "FAILED guard_wrong_row.*3 segments and 1 cuts drawn, expected 4 and 2")
-foreach(picture IN LISTS DOC_PICTURES)
-  separate_arguments(picture)
-  list(GET picture 0 name)
-  chamfer_host_test(NAME preview.docs.${name} SCRIPT ${PREVIEW_CHECKER} ARGS ${PREVIEW_CHECK} docs ${picture})
+foreach(name IN LISTS DOC_PICTURES)
+  chamfer_host_test(NAME preview.docs.${name} SCRIPT ${PREVIEW_CHECKER}
+    ARGS ${PREVIEW_CHECK} docs ${name} examples/${name}.txt ${EXAMPLE_OPTIONS_${name}})
 endforeach()
 # A committed picture that is not what the preview draws must fail its test.
 chamfer_host_test(NAME preview_checker_fails_a_wrong_picture SCRIPT ${PREVIEW_CHECKER}
@@ -276,8 +275,11 @@ if(WIN32)
     list(APPEND EXAMPLE_RUNS "${name}=${options}")
   endforeach()
   set(CHECK_ZIP --cpack ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
-    --machine ${PACKAGE_MACHINE} --program $<TARGET_FILE:chamfer>
+    --machine ${PACKAGE_MACHINE} --program $<TARGET_FILE:chamfer> "--launcher=${CMAKE_CROSSCOMPILING_EMULATOR}"
     --examples ${PROJECT_SOURCE_DIR}/examples --pictures ${PROJECT_SOURCE_DIR}/docs)
+  foreach(name IN LISTS DOC_PICTURES)
+    list(APPEND CHECK_ZIP --picture ${name})
+  endforeach()
   chamfer_host_test(NAME package_zip_holds_the_users_folder SCRIPT tests/package/check_zip.py
     ARGS ${CHECK_ZIP} --scratch ${CMAKE_BINARY_DIR}/zip-check --name ${PACKAGE_NAME} ${EXAMPLE_RUNS})
   chamfer_host_test(NAME package_zip_check_fails_a_wrong_name SCRIPT tests/package/check_zip.py

@@ -241,6 +241,7 @@ Corners cut_corners(const Point* points, int n, const CutRule& rule) {
         int j = r.reason.cutters++;
         r.reason.cutter[j] = w.number[corner];
         r.reason.cutter_turn[j] = turn_at[corner];
+        r.reason.cutter_t[j] = t_at[corner];
       }
       return as_closed(r);
     }

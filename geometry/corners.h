@@ -65,11 +65,12 @@ struct Reason {
                         // that close)
   double needed = 0;    // the length it needs: twice the width, or its cuts
   double turn = 0;      // the corner's turn, in degrees (kTurnsBack)
-  // kCutsPastSide: the one or two corners that cut the side, and their turns
-  // in degrees.
+  // kCutsPastSide: the one or two corners that cut the side, their turns in
+  // degrees and their cuts' distances from them (together `needed`).
   int cutters = 0;
   int cutter[2] = {};
   double cutter_turn[2] = {};
+  double cutter_t[2] = {};
 };
 
 // The cut at one corner: a straight line from S on the incoming side to E on

@@ -30,6 +30,7 @@ struct ReasonRow {
   int from = 0, to = 0;  // the side, if the place is one
   int corner = 0;        // the corner, if the place is one
   bool closed = false;   // whether the outline closed before it was refused
+  std::vector<double> cuts = {};  // cuts past a side: each cutting corner's cut distance
 };
 
 TEST(Refusal, EveryReasonInWordsWithItsPlace) {
@@ -79,7 +80,7 @@ TEST(Refusal, EveryReasonInWordsWithItsPlace) {
        .words = "the side from point 1 to point 2 is 3.000 long, shorter than its cuts need (3.536): "
                 "the corner at point 2 turns 90.0 degrees",
        .japanese = "点 1 から点 2 の辺は長さ 3.000 で、切り落としに必要な 3.536 より短い。点 2 の角は 90.0 度曲がる",
-       .from = 1, .to = 2},
+       .from = 1, .to = 2, .cuts = {3.5355339059327378}},
       // Two turns of 135°: cuts of 5 / (2 cos 67.5°) = 6.5328 each on a side of 12.
       {.name = "a side shorter than the cuts at both its ends",
        .points = {{100, 100}, {0, 0}, {12, 0}, {-88, 100}}, .width = 5, .refusal = Refusal::kCutsPastSide,
@@ -87,7 +88,7 @@ TEST(Refusal, EveryReasonInWordsWithItsPlace) {
                 "the corner at point 2 turns 135.0 degrees and the corner at point 3 turns 135.0 degrees",
        .japanese = "点 2 から点 3 の辺は長さ 12.000 で、切り落としに必要な 13.066 より短い。"
                    "点 2 の角は 135.0 度、点 3 の角は 135.0 度曲がる",
-       .from = 2, .to = 3},
+       .from = 2, .to = 3, .cuts = {6.5328148243818820, 6.5328148243818820}},
   };
   for (const ReasonRow& r : rows) {
     Corners c = cut_corners(r.points.data(), static_cast<int>(r.points.size()), r.width);
@@ -98,6 +99,8 @@ TEST(Refusal, EveryReasonInWordsWithItsPlace) {
     EXPECT_EQ(c.reason.to, r.to) << r.name;
     EXPECT_EQ(c.reason.corner, r.corner) << r.name;
     EXPECT_EQ(c.closed, r.closed) << r.name;
+    ASSERT_EQ(c.reason.cutters, static_cast<int>(r.cuts.size())) << r.name;
+    for (int k = 0; k < c.reason.cutters; ++k) EXPECT_NEAR(c.reason.cutter_t[k], r.cuts[k], 1e-12) << r.name;
   }
 }
 

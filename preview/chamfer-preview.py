@@ -18,7 +18,10 @@ reads the result back and draws it:
     distance of every cut from its corner), the corners left sharp;
   - when chamfer refused the points, its message in place of the segments, the
     reason in the legend and the side or corner that refused marked in dark
-    red, with its point numbers.
+    red, with its point numbers; when the cuts at a side's ends need more than
+    the side, each of those cuts dashed where it would lie, and the stretch of
+    the side it would take beside it, so that the overlap shows;
+  - a key of what the picture draws, and nothing else.
 
 The preview's own options (those beginning with "--") may also follow the
 file; every other word after the file goes to chamfer.
@@ -83,6 +86,7 @@ FONT = ("'Yu Gothic', Meiryo, 'MS Gothic', 'Hiragino Sans', 'Hiragino Kaku Gothi
 GREY, BLACK, RED, REFUSED = "#8c8c8c", "#1a1a1a", "#d62728", "#a00000"
 INPUT_STROKE, SEGMENT_STROKE, DOT_RADIUS = 1.2, 3.5, 2.6
 REFUSED_STROKE, CORNER_RING = 6.0, 10.0
+WANTED_STROKE, REACH_OFFSET, TICK = 2.5, 16.0, 5.0   # the cuts that need more than their side
 LABEL_SIZE, LABEL_OFFSET, LABEL_GAP = 12.0, 11.0, 13.0
 SHORT_CUT = 4.0      # cuts drawn shorter than this are also ringed
 
@@ -103,6 +107,7 @@ class Outline:
         self.refused = None  # the reason, in chamfer's words
         self.side = None     # (a, b): the side that refused
         self.corner = None   # k: the corner that refused
+        self.cutters = []    # (k, t): the corners whose cuts need more than the side, each cut's distance
 
 
 def number(text):
@@ -140,6 +145,8 @@ def read_outline(text):
             o.side = (int(fields[0]), int(fields[1]))
         elif word == "corner":
             o.corner = int(fields[0])
+        elif word == "cutter":
+            o.cutters.append((int(fields[0]), number(fields[1])))
     return o
 
 
@@ -187,6 +194,11 @@ def plural(n, word):
 
 def fmt(value):
     return "%.6g" % value
+
+
+def fmt3(value):
+    """A length as chamfer's reasons give it, with three decimals."""
+    return "%.3f" % value
 
 
 def exact(value):
@@ -360,6 +372,32 @@ def place_labels(points, placed, ringed=()):
     return out
 
 
+def would_be_cuts(o):
+    """Where chamfer would put the cuts that need more than their side: for
+    each corner that cuts it, (k, t, S, E), S and E the cut's ends t from
+    point k along its incoming and outgoing sides (beyond a side's far end
+    when t is longer than the side). In a closed outline the last point lies
+    on the first, so that point 1 comes after point n - 1."""
+    n = len(o.points)
+    m = n - 1 if o.closed else n
+    out = []
+    for k, t in o.cutters:
+        if not (1 <= k <= m and m >= 3 and t is not None and math.isfinite(t)):
+            continue
+        corner = o.points[k - 1]
+        ends = []
+        for j in ((k - 2) % m + 1, k % m + 1):
+            other = o.points[j - 1]
+            length = distance(*corner, *other)
+            if not (finite(corner) and finite(other)) or length == 0:
+                break
+            ends.append((corner[0] + (other[0] - corner[0]) * t / length,
+                         corner[1] + (other[1] - corner[1]) * t / length))
+        if len(ends) == 2:
+            out.append((k, t, ends[0], ends[1]))
+    return out
+
+
 def picture(o, result, options, name, status, stderr):
     points = o.points
     n = len(points)
@@ -373,8 +411,11 @@ def picture(o, result, options, name, status, stderr):
     drawable = [(i + 1, p) for i, p in enumerate(points) if finite(p)]
     extras = [(k, (x, y)) for k, x, y in apart if finite((x, y))]
     segs = result.segments
+    wanted = would_be_cuts(o) if o.side and not segs else []
     xs = [p[0] for _, p in drawable + extras] + [v for s in segs for v in (s[0], s[2])]
     ys = [p[1] for _, p in drawable + extras] + [v for s in segs for v in (s[1], s[3])]
+    xs += [p[0] for _, _, a, b in wanted for p in (a, b)]
+    ys += [p[1] for _, _, a, b in wanted for p in (a, b)]
     view = View(xs, ys)
     w = view.width
     chars = int((w - 32) / LEGEND_CHAR)
@@ -388,6 +429,12 @@ def picture(o, result, options, name, status, stderr):
             plural(len(cuts), "cut")), None))
     elif o.refused is not None:
         legend += [(line, "reason") for line in wrap("refused: " + o.refused, chars)]
+        if wanted:
+            legend += [(line, None) for line in wrap("dashed: %s as %s would lie, %s; beside the side, how "
+                                                     "much of it %s would take" % (
+                "the cut" if len(wanted) == 1 else "the cuts", "it" if len(wanted) == 1 else "they",
+                " and ".join("%s from point %d" % (fmt3(t), k) for k, t, _, _ in wanted),
+                "it" if len(wanted) == 1 else "each"), chars)]
     else:
         legend.append(("no segments, %s" % plural(len(o.records), "point record"), None))
     if o.legs:
@@ -441,13 +488,28 @@ def picture(o, result, options, name, status, stderr):
     if o.closed and 2 in at:    # closing repeats point 2 after the last
         at.setdefault(n + 1, at[2])
 
+    # The key names only what the picture draws.
+    key = []
+    if pix or extra_pix:
+        key.append(("input points", GREY, INPUT_STROKE, ""))
+    if any(not cut for cut in flags):
+        key.append(("straight pieces", BLACK, SEGMENT_STROKE, ""))
+    if cuts:
+        key.append(("cuts", RED, SEGMENT_STROKE, ""))
+    if (o.side and all(k in at for k in o.side)) or (o.corner and o.corner in at):
+        key.append(("where it refused", REFUSED, REFUSED_STROKE, ""))
+    if wanted:
+        key.append(("cuts it would need", RED, WANTED_STROKE, ' stroke-dasharray="6 4"'))
+    if sharp:
+        key.append(("left sharp", BLACK, 2, ""))
+
     # Below the drawing and every label: chamfer's message, if it refused,
-    # then the legend.
+    # then the legend and the key.
     lowest = max([MARGIN + view.draw_h] + [y + LABEL_SIZE * 0.35 for _, y in labels])
     band_top = lowest + MARGIN / 2
     band = LEGEND_LINE * len(result.messages) + 14 if result.messages else 0.0
     key_top = band_top + band + MARGIN / 2 + (8 if band else 0)
-    height = key_top + LEGEND_LINE * (len(legend) + 1) + 16
+    height = key_top + LEGEND_LINE * (len(legend) + (1 if key else 0)) + 16
     out = []
     add = out.append
     add('<?xml version="1.0" encoding="UTF-8"?>')
@@ -469,6 +531,36 @@ def picture(o, result, options, name, status, stderr):
         add('<circle class="refused corner" cx="%s" cy="%s" r="%s" fill="none" stroke="%s" '
             'stroke-width="2.5"/>' % (num(x), num(y), CORNER_RING, REFUSED))
         marked.add(o.corner)
+    # The cuts that need more than the side, dashed where they would lie, and
+    # beside the side, as a drafter's dimension, the stretch of it each would
+    # take from its corner: each on the side away from its own cut, so that
+    # where the stretches overlap both show.
+    if wanted:
+        add('<g id="wanted" stroke="%s" fill="%s" stroke-linecap="round">' % (RED, RED))
+        side = [at[k] for k in o.side]
+        ux, uy = side[1][0] - side[0][0], side[1][1] - side[0][1]
+        length = math.hypot(ux, uy) or 1.0
+        ux, uy = ux / length, uy / length
+        for k, t, before, after in wanted:
+            a, b = (view.x(before[0]), view.y(before[1])), (view.x(after[0]), view.y(after[1]))
+            add('<line class="wanted cut" x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="%s" '
+                'stroke-dasharray="6 4"/>' % (num(a[0]), num(a[1]), num(b[0]), num(b[1]), WANTED_STROKE))
+            # Its end on the refused side, and its other end, off it.
+            foot, off = (b, a) if k == o.side[0] else (a, b)
+            corner = at[o.side[0]] if k == o.side[0] else at[o.side[1]]
+            away = -1 if (off[0] - side[0][0]) * -uy + (off[1] - side[0][1]) * ux > 0 else 1
+            nx, ny = -uy * away, ux * away
+            p1 = (corner[0] + nx * REACH_OFFSET, corner[1] + ny * REACH_OFFSET)
+            p2 = (foot[0] + nx * REACH_OFFSET, foot[1] + ny * REACH_OFFSET)
+            add('<line class="wanted reach" x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="1.5"/>' % (
+                num(p1[0]), num(p1[1]), num(p2[0]), num(p2[1])))
+            for x, y in (p1, p2):
+                add('<line x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="1.5"/>' % (
+                    num(x - nx * TICK), num(y - ny * TICK), num(x + nx * TICK), num(y + ny * TICK)))
+            mx, my = (p1[0] + p2[0]) / 2 + nx * 11, (p1[1] + p2[1]) / 2 + ny * 11
+            add('<text class="wanted length" x="%s" y="%s" stroke="none" font-size="12" '
+                'text-anchor="middle">%s</text>' % (num(mx), num(my + 4), fmt3(t)))
+        add("</g>")
 
     add('<g id="input" fill="none" stroke="%s" stroke-width="%s" stroke-linejoin="round">' % (GREY, INPUT_STROKE))
     # A point that cannot be drawn breaks the line: no side is drawn that is not there.
@@ -546,16 +638,12 @@ def picture(o, result, options, name, status, stderr):
         add('<text x="16" y="%s"%s>%s</text>' % (num(key_top + LEGEND_LINE * k), attrs, escape(text)))
     y = key_top + LEGEND_LINE * len(legend) - 4
     x = 16.0
-    key = [("input points", GREY, INPUT_STROKE), ("straight pieces", BLACK, SEGMENT_STROKE),
-           ("cuts", RED, SEGMENT_STROKE)]
-    if marked:
-        key.append(("where it refused", REFUSED, REFUSED_STROKE))
-    if sharp:
-        key.append(("left sharp", BLACK, 2))
-    for label, colour, stroke in key:
-        add('<line x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s" stroke-width="%s"/>' % (
-            num(x), num(y), num(x + 24), num(y), colour, stroke))
-        add('<text x="%s" y="%s">%s</text>' % (num(x + 30), num(y + 4.5), label))
+    for label, colour, stroke, dash in key:
+        add('<line x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s" stroke-width="%s"%s/>' % (
+            num(x), num(y), num(x + 24), num(y), colour, stroke, dash))
+        if label == "input points":  # the points are dots on their line
+            add('<circle cx="%s" cy="%s" r="%s" fill="%s"/>' % (num(x + 12), num(y), DOT_RADIUS, GREY))
+        add('<text class="key" x="%s" y="%s">%s</text>' % (num(x + 30), num(y + 4.5), label))
         x += 40 + 8 * len(label)
     add("</g>")
     add("</svg>")

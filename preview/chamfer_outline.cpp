@@ -25,6 +25,9 @@
 //                    of the "# refused:" trace
 //     side A B       only when the reason's place is a side: its two points
 //     corner K       only when the reason's place is a corner: its point
+//     cutter K T     only when the cuts at a side's ends need more than the
+//                    side: for each of the one or two corners that cut it,
+//                    its point K and its cut's distance T from it
 //
 // Numbers are printed with "%.17g" (any NaN as "nan"). Exit status 0 when the
 // file was read, refused or not; 2 when it could not be opened or read.
@@ -117,6 +120,11 @@ int main(int argc, char** argv) {
     std::printf("refused %s\n", refusal_text(text, sizeof text, why, points_without_record()));
     if (why.from > 0) std::printf("side %d %d\n", why.from, why.to);
     if (why.corner > 0) std::printf("corner %d\n", why.corner);
+    for (int k = 0; k < why.cutters; ++k) {
+      std::printf("cutter %d", why.cutter[k]);
+      print_number(true, why.cutter_t[k]);
+      std::printf("\n");
+    }
   }
   return 0;
 }

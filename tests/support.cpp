@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #ifdef _WIN32
 #include <process.h>
-#define getpid _getpid
 #else
 #include <unistd.h>
 #endif
@@ -19,20 +19,34 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The scratch directories of this run of the tests: one folder per process,
+// so that runs on the same machine at the same time (two builds, CI beside a
+// developer) never empty each other's files; removed when the run ends.
+const fs::path& scratch_root() {
+#ifdef _WIN32
+  static const fs::path root = fs::temp_directory_path() / ("chamfer-unit-" + std::to_string(_getpid()));
+#else
+  static const fs::path root = fs::temp_directory_path() / ("chamfer-unit-" + std::to_string(getpid()));
+#endif
+  static const bool cleaned = std::atexit([] {
+    std::error_code ignored;
+    fs::remove_all(scratch_root(), ignored);
+  }) == 0;
+  (void)cleaned;
+  return root;
+}
+
+}  // namespace
+
 std::string scratch_path(const std::string& name) {
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
   std::string id = std::string(test->test_suite_name()) + "." + test->name();
   for (char& c : id)
     if (c == '/') c = '_';
-  // A folder of this process's own: the same test may run at the same time
-  // in another build of the same machine.
-  static const fs::path own = fs::temp_directory_path() / ("chamfer-unit-" + std::to_string(getpid()));
-  fs::path dir = own / id;
+  fs::path dir = scratch_root() / id;
   static std::string made;
-  if (made.empty()) std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(own, ignored);
-    });
   if (made != id) {
     fs::remove_all(dir);
     fs::create_directories(dir);

@@ -9,8 +9,7 @@
 
 #include "state/state.h"
 
-// A path in a scratch directory of the running test and process, made empty
-// at first use.
+// A path in a scratch directory of the running test, made empty at first use.
 std::string scratch_path(const std::string& name);
 
 void write_bytes(const std::string& path, const std::string& bytes);

@@ -186,6 +186,31 @@ def fault_env(library, fault=None):
     return env
 
 
+# When Wine's loader cannot lay out a new process's memory it ends with status
+# 1 before anything of the program is loaded. The launcher lets through
+# Wine's err channel of "virtual" for it, so such a start says this and
+# nothing else on standard error; no run of the program can say it.
+NOT_STARTED = re.compile(rb"err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: [0-9a-f]+\n")
+
+
+def never_started(status, stderr):
+    """True when Wine ended a run before the program was loaded."""
+    return status == 1 and NOT_STARTED.fullmatch(stderr.replace(b"\r\n", b"\n")) is not None
+
+
+def run_started(run):
+    """The finished process of run() (a function that runs the program and
+    returns its CompletedProcess with the standard error captured). A start
+    that Wine ended before the program was loaded is tried once more, and
+    the runner says so."""
+    proc = run()
+    if never_started(proc.returncode, proc.stderr):
+        print("note: Wine ended the start before the program was loaded (%s); started it once more"
+              % proc.stderr.decode(errors="replace").strip())
+        proc = run()
+    return proc
+
+
 # ---- a case's files --------------------------------------------------------
 
 def read(path, default=b""):

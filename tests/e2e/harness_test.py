@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The harness's own table and helpers: what a case file may hold for each
-runner, the runners' documentation of it, the launcher's command line and the
-reading of .repeat files."""
+runner, the runners' documentation of it, the launcher's command line, the
+starts that Wine ended before the program was loaded and the reading of
+.repeat files."""
 import ast
 import os
 import sys
@@ -109,6 +110,40 @@ class Launcher(unittest.TestCase):
                         self.assertEqual(harness.command(launcher, program, args), want)
             finally:
                 os.chdir(start)
+
+
+NOT_MAPPED = b"err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018\n"
+
+
+class NeverStarted(unittest.TestCase):
+    def test_told_apart(self):
+        for status, stderr, never in (
+                (1, NOT_MAPPED, True),
+                (1, NOT_MAPPED.replace(b"\n", b"\r\n"), True),
+                (1, NOT_MAPPED.replace(b"c0000018", b"c0000017"), True),
+                # The program ran: its own message, or none (the line limit).
+                (1, b"", False),
+                (1, b"Cannot write file: JWC_TEMP.$$$ \n", False),
+                (1, b"\n illegal Option.\n" + NOT_MAPPED, False),
+                (1, NOT_MAPPED + b"Cannot open file: JWC_TEMP.TXT \n", False),
+                (0, NOT_MAPPED, False),
+                (255, NOT_MAPPED, False)):
+            with self.subTest(status=status, stderr=stderr):
+                self.assertEqual(harness.never_started(status, stderr), never)
+
+    def test_started_once_more_at_most(self):
+        class Ended:
+            def __init__(self, status, stderr):
+                self.returncode, self.stderr = status, stderr
+        for ends, runs in (([(1, NOT_MAPPED), (0, b"")], 2),
+                           ([(1, NOT_MAPPED), (1, NOT_MAPPED)], 2),
+                           ([(1, b""), (0, b"")], 1),
+                           ([(0, b""), (0, b"")], 1)):
+            with self.subTest(ends=ends):
+                made = []
+                got = harness.run_started(lambda: made.append(1) or Ended(*ends[len(made) - 1]))
+                self.assertEqual(len(made), runs)
+                self.assertEqual((got.returncode, got.stderr), ends[runs - 1])
 
 
 class Repeat(unittest.TestCase):

@@ -89,7 +89,7 @@ import subprocess
 import sys
 
 from harness import (CASE, SKIPPED, CaseError, Skipped, check_run, check_tree, command, directives, fault_env,
-                     named, read, release, runnable, set_up, thaw, verdict, write_then)
+                     named, read, release, run_started, runnable, set_up, thaw, verdict, write_then)
 
 
 def main():
@@ -116,8 +116,8 @@ def main():
         return SKIPPED
 
     def run():
-        return subprocess.run(command(opts.launcher, opts.program, args), cwd=work, env=env,
-                              stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
+        return run_started(lambda: subprocess.run(command(opts.launcher, opts.program, args), cwd=work, env=env,
+                                                  stdin=subprocess.DEVNULL, capture_output=True, timeout=100))
     proc = run()
     failures = []
     if any(d[0] == "rerun" for d in given):

@@ -3,17 +3,27 @@
 
     check_zip.py --cpack CPACK --config CPackConfig.cmake --scratch DIR
                  --name chamfer-1.2.0-win64 --machine x86_64|i386
-                 --program chamfer.exe --examples DIR --pictures DIR NAME=OPTIONS...
+                 --program chamfer.exe [--launcher CMD] --examples DIR
+                 --pictures DIR [--picture NAME ...] NAME=OPTIONS...
 
 The ZIP must be DIR/NAME.zip with one folder NAME holding exactly:
 chamfer.exe (the built program, for MACHINE, without debug sections),
 guide.en.txt, guide.ja.txt, LICENSE.txt, examples/ with NAME.txt and
 NAME.result.txt of every example named (each as in the examples folder) and
-pictures/ with every refused_*.svg of the pictures folder (--pictures).
+pictures/ with NAME.svg of every --picture (each as in the pictures folder).
 Every text file has CR LF line ends only; both guides begin with the UTF-8
-byte-order mark. Each guide names every example with its command, on one
-line: "examples\\NAME.txt", then "chamfer OPTIONS". Exit status 0 when all holds,
-1 otherwise, with a line "FAILED ..." for every fault.
+byte-order mark; no line of a guide takes more than 79 columns (a wide or
+ambiguous character two). Each guide names every example with its command,
+on one line: "examples\\NAME.txt", then "chamfer OPTIONS", and every picture
+it names is in the folder. Each picture's title names its input, "chamfer OPTIONS on
+FILE": FILE and its result must be in examples/, FILE an example run with
+OPTIONS.
+
+The ZIP's chamfer.exe, unpacked and run with "/?" (through the launcher),
+must answer with status 0 and lines of at most 79 characters, and name every
+option that either guide lists in its section 4 (each entry's leading words:
+"/cW" asks for "/c", "--version" for itself). Exit status 0 when all holds, 1
+otherwise, with a line "FAILED ..." for every fault.
 """
 import argparse
 import os
@@ -22,10 +32,11 @@ import shutil
 import struct
 import subprocess
 import sys
+import unicodedata
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from harness import report  # noqa: E402
+from harness import command, report  # noqa: E402
 
 MACHINES = {"x86_64": 0x8664, "i386": 0x014C}
 BOM = b"\xef\xbb\xbf"
@@ -53,6 +64,69 @@ def pe_sections(data):
     return machine, names
 
 
+def picture_input(name, data, inside, options):
+    """The faults of a picture whose title does not name an input shipped with
+    its result, run with the options the title gives."""
+    title = re.search(rb"<title>chamfer (.*?) on (.*?)</title>", data)
+    if not title:
+        return ["pictures/%s.svg has no title naming its input" % name]
+    said, source = title.group(1).decode(), title.group(2).decode()
+    stem = source[:-4] if source.endswith(".txt") else source
+    faults = []
+    for needed in ("examples/" + source, "examples/%s.result.txt" % stem):
+        if needed not in inside:
+            faults.append("pictures/%s.svg names %s, but %s is not in the folder" % (name, source, needed))
+    if stem in options and options[stem] != said:
+        faults.append("pictures/%s.svg shows chamfer %s, the example runs with %s" % (name, said, options[stem]))
+    return faults
+
+
+def listed_options(guide):
+    """The options a guide lists in its section 4: the leading words of each
+    entry ("/cW" as "/c", "/b /d" as both, "--version" whole)."""
+    words = set()
+    guide = guide.replace("\r\n", "\n")
+    section = re.search(r"\n4\. [^\n]*\n-+\n(.*?)\n5\. ", guide, re.S)
+    for line in (section.group(1) if section else "").splitlines():
+        lead = re.match(r"  ([-/]\S*(?: [-/]\S*)*)", line)
+        if not lead:
+            continue
+        for word in lead.group(1).split():
+            word = word.rstrip(",")
+            words.add(word if word.startswith("--") else word[:2])
+    return words
+
+
+def usage_faults(opts, archive, inside):
+    """The ZIP's own chamfer.exe, unpacked, asked for its usage."""
+    unpacked = os.path.join(opts.scratch, "unpacked")
+    with zipfile.ZipFile(archive) as z:
+        z.extractall(unpacked)
+    folder = os.path.join(unpacked, opts.name)
+    if not os.path.isfile(os.path.join(folder, "chamfer.exe")):
+        return []
+    run = subprocess.run(command(opts.launcher, os.path.join(folder, "chamfer.exe"), ["/?"]), cwd=folder,
+                         stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+    usage = run.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
+    faults = []
+    if run.returncode != 0 or not usage:
+        faults.append("chamfer.exe /? ended with status %d and printed %r" % (run.returncode, usage[:200]))
+    for number, line in enumerate(usage.splitlines(), 1):
+        if len(line) > 79:
+            faults.append("chamfer.exe /?: line %d is %d characters long, more than 79: %r" % (
+                number, len(line), line))
+    # An option as the usage names it: "/c" of "/cW", "/?", "--version"; not
+    # the "/h" of "/help".
+    said = set(re.findall(r"(?<![\w/.$-])(--[a-z]+|/[a-z?](?![a-z]))", usage))
+    for name in ("guide.en.txt", "guide.ja.txt"):
+        listed = listed_options(inside.get(name, b"").decode("utf-8", "replace"))
+        if not listed:
+            faults.append("%s lists no option in its section 4" % name)
+        for word in sorted(listed - said):
+            faults.append("%s lists %s, which chamfer.exe /? does not name" % (name, word))
+    return faults
+
+
 def check(opts):
     faults = []
     archive = os.path.join(opts.scratch, opts.name + ".zip")
@@ -68,8 +142,7 @@ def check(opts):
     examples = [spec.split("=", 1) for spec in opts.names]
     for example, _ in examples:
         expected |= {"examples/%s.txt" % example, "examples/%s.result.txt" % example}
-    expected |= {"pictures/" + name for name in os.listdir(opts.pictures)
-                 if name.startswith("refused_") and name.endswith(".svg")}
+    expected |= {"pictures/%s.svg" % name for name in opts.picture}
     if set(inside) != expected:
         missing, extra = sorted(expected - set(inside)), sorted(set(inside) - expected)
         faults.append("the folder's files differ: missing %s, not to be shipped %s" % (missing, extra))
@@ -83,6 +156,14 @@ def check(opts):
             with open(os.path.join(opts.examples, name.split("/", 1)[1]), "rb") as f:
                 if f.read() != data:
                     faults.append("%s is not the example's file" % name)
+    for name in opts.picture:
+        data = inside.get("pictures/%s.svg" % name)
+        if data is None:
+            continue
+        with open(os.path.join(opts.pictures, name + ".svg"), "rb") as f:
+            if f.read() != data:
+                faults.append("pictures/%s.svg is not the picture of the pictures folder" % name)
+        faults += picture_input(name, data, inside, dict(examples))
     # Both guides hold Japanese (the message lines): the mark makes Notepad
     # read them as UTF-8 on every Windows.
     for name in ("guide.en.txt", "guide.ja.txt"):
@@ -101,12 +182,23 @@ def check(opts):
             if not any(path in l and l.split(path, 1)[1].strip() == "chamfer " + options for l in lines):
                 faults.append("%s does not give %s with its command: chamfer %s" % (name, path, options))
 
+    # A guide is read in an 80-column console and in Notepad: no line wraps.
+    # A Japanese console gives wide and ambiguous characters two columns.
+    for name in ("guide.en.txt", "guide.ja.txt"):
+        text = inside.get(name, b"").decode("utf-8", "replace").lstrip("\ufeff")
+        for number, line in enumerate(text.splitlines(), 1):
+            columns = sum(2 if unicodedata.east_asian_width(c) in "WFA" else 1 for c in line)
+            if columns > 79:
+                faults.append("%s: line %d takes %d columns, more than 79" % (name, number, columns))
+
     # Every picture a guide names is in the folder it names.
     for name in ("guide.en.txt", "guide.ja.txt"):
         text = inside.get(name, b"").decode("utf-8", "replace")
         for picture in sorted(set(re.findall(r"pictures\\([A-Za-z0-9_]+\.svg)", text))):
             if "pictures/" + picture not in inside:
                 faults.append("%s names pictures\\%s, which is not in the folder" % (name, picture))
+
+    faults += usage_faults(opts, archive, inside)
 
     exe = inside.get("chamfer.exe")
     if exe is not None:
@@ -133,6 +225,8 @@ def main():
     parser.add_argument("--name", required=True)
     parser.add_argument("--machine", required=True, choices=sorted(MACHINES))
     parser.add_argument("--program", required=True)
+    parser.add_argument("--launcher", default="")
+    parser.add_argument("--picture", action="append", default=[])
     parser.add_argument("--examples", required=True)
     parser.add_argument("--pictures", required=True)
     parser.add_argument("names", nargs="+")

@@ -9,9 +9,13 @@ CASE names a row of CASES: the example is run through the preview and its SVG
 must parse, draw one segment per segment record the result holds (the counts
 below follow from the number of points: 2n - 3 for an open outline of n
 points, 2(n - 1) for a closed one; every second one a cut), label every input
-point at its place (y up), and show the refusal message when there is one;
-when chamfer refuses, the legend gives the reason and the side or corner is
-marked. "scale" draws one outline at two sizes; "line_limit" a file that is
+point at its place (y up), nearer to it than to any other point, and show
+the refusal message when there is one; its key must name what it draws and
+nothing else. When chamfer refuses, the legend gives the reason and the side
+or corner is marked; where the cuts at a side's ends need more than the
+side, each is drawn dashed where it would lie (t = W / (2 cos(half the
+turn)) from its corner, worked out here from the points) with the stretch of
+the side it takes. "scale" draws one outline at two sizes; "line_limit" a file that is
 refused before it is read; "own_options" the preview's options after the
 file; "labels_clear" labels that stack below the drawing; "guard_wrong_row"
 is wrong on purpose and must fail. "docs NAME INPUT"
@@ -24,6 +28,7 @@ the legend must give what chamfer-outline (beside the program) says.
 """
 import argparse
 import collections
+import math
 import os
 import shutil
 import subprocess
@@ -35,6 +40,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from harness import command, verdict  # noqa: E402
 
 NS = "{http://www.w3.org/2000/svg}"
+LABEL_SIZE = 12.0  # the labels' font size: their text's baseline lies 0.35 of it below their place
 TOO_CLOSE = "TOBARIKU ポイント間隔が短くて、面取りできません------"
 TOO_MANY_LINES = "要素数オーバー    MAX=50000"
 
@@ -47,8 +53,8 @@ STAIRS = [(20 * (k // 2) + (20 if k % 2 else 0), 20 * (k // 2)) for k in range(2
 # the file gives them, segments, cuts, a text the picture must show; when
 # chamfer refuses, the reason (None: as chamfer-outline says) and the place
 # marked; point records drawn apart from the outline.
-Case = collections.namedtuple("Case", "example options points segments cuts shown reason place apart sharp",
-                              defaults=(None, None, (), ()))
+Case = collections.namedtuple("Case", "example options points segments cuts shown reason place apart sharp wanted",
+                              defaults=(None, None, (), (), ()))
 CASES = {
     "open": Case("examples/open.txt", ["/c5"], [(0, 0), (100, 0), (100, 100)], 3, 1, "open outline of 3 points"),
     "closed": Case("examples/closed.txt", ["/c8"], CROSS, 24, 12, "closed outline of 13 points"),
@@ -56,10 +62,17 @@ CASES = {
                     TOO_CLOSE,
                     "the side from point 2 to point 3 is 6.000 long, shorter than twice the width (10.000)",
                     ("side", 2, 3)),
-    "turns_back": Case("docs/refused/turns_back.txt", ["/c5"], [(0, 0), (100, 0), (40, 0), (40, 60)], 0, 0,
+    "turns_back": Case("examples/refused_turns_back.txt", ["/c5"], [(0, 0), (100, 0), (40, 0), (40, 60)], 0, 0,
                        TOO_CLOSE, None, ("corner", 2)),
-    "too_many_points": Case("docs/refused/too_many_points.txt", ["/c5"], STAIRS[:19], 0, 0, TOO_CLOSE, None,
+    "too_many_points": Case("examples/refused_too_many_points.txt", ["/c5"], STAIRS[:19], 0, 0, TOO_CLOSE, None,
                             None, [(20, STAIRS[19])]),
+    # Two corners of 150 degrees at the ends of a side of 15: their cuts, 9.665
+    # from each, pass each other.
+    "cuts_past_side": Case("examples/refused_cuts_past_side.txt", ["/c5"],
+                           [(23, 2.5), (10, 10), (25, 10), (12, 17.5)], 0, 0, TOO_CLOSE, None, ("side", 2, 3),
+                           wanted=(2, 3)),
+    # Nothing to draw: no point, no key.
+    "no_points": Case("examples/refused_no_points.txt", ["/c5"], [], 0, 0, TOO_CLOSE, "there is no point record"),
     "group_scale": Case("examples/group_scale.txt", ["/g150"], [(0, 0), (60, 0), (60, 40), (120, 40)], 5, 2,
                         "width 3 (options /g150; the length of every cut)"),
     "comments": Case("examples/comments.txt", ["/c5"], [(0, 0), (80, 0), (80, 60), (160, 60)], 5, 2,
@@ -102,7 +115,11 @@ def polyline(root):
 
 def check_places(points, pixels, failures):
     """The pixels are the points scaled alike on both axes, with y pointing up.
-    Returns the map from points to pixels, or None."""
+    Returns the map from points to pixels, or None (also when there is no point)."""
+    if not points:
+        if pixels:
+            failures.append("%d points drawn, expected none" % len(pixels))
+        return None
     if len(points) != len(pixels):
         failures.append("%d points drawn, expected %d" % (len(pixels), len(points)))
         return None
@@ -141,10 +158,11 @@ def check_refusal(root, case, exchange, place, opts, failures):
     if len(words) != 1 or said != "refused: " + words[0]:
         failures.append("the legend says %r, chamfer %r" % (said, words))
     red = sorted(int(t.text) for t in root.iter(NS + "text") if t.get("class") == "label" and t.get("fill"))
-    marks = [e for e in root.iter() if (e.get("class") or "").startswith("refused")]
+    marks = [e for e in root.iter() if (e.get("class") or "").startswith("refused ")]
     numbers = list(case.place[1:]) if case.place else []
     if red != sorted(numbers + [k for k, _ in case.apart]):
         failures.append("labels %s in the refusal colour, expected %s and those apart" % (red, numbers))
+    check_wanted(root, case, place, failures)
     if case.place is None:
         if marks:
             failures.append("marked %s where no place refused" % [m.get("class") for m in marks])
@@ -161,6 +179,79 @@ def check_refusal(root, case, exchange, place, opts, failures):
             failures.append("side marked from %s to %s, expected %s" % (ends[0], ends[1], want))
     elif not near((float(m.get("cx")), float(m.get("cy"))), want[0]):
         failures.append("corner marked at (%s, %s), expected %s" % (m.get("cx"), m.get("cy"), want[0]))
+
+
+def wanted_cut(points, k, width):
+    """The cut at corner k of an open outline as the width rule puts it:
+    t = W / (2 cos(h)), h half the corner's turn, from the corner along both
+    its sides. (t, S, E)."""
+    before, corner, after = points[k - 2], points[k - 1], points[k]
+    a1 = math.atan2(corner[1] - before[1], corner[0] - before[0])
+    a2 = math.atan2(after[1] - corner[1], after[0] - corner[0])
+    t = abs(width / (2 * math.cos((a2 - a1) / 2)))
+    def toward(p):
+        d = math.hypot(p[0] - corner[0], p[1] - corner[1])
+        return (corner[0] + (p[0] - corner[0]) * t / d, corner[1] + (p[1] - corner[1]) * t / d)
+    return t, toward(before), toward(after)
+
+
+def check_wanted(root, case, place, failures):
+    """The cuts that need more than their side, dashed where they would lie,
+    each with the stretch of the side it takes and its length written."""
+    cuts = [l for l in root.iter(NS + "line") if l.get("class") == "wanted cut"]
+    reaches = [l for l in root.iter(NS + "line") if l.get("class") == "wanted reach"]
+    lengths = texts(root, "wanted length")
+    if len(cuts) != len(case.wanted) or len(reaches) != len(case.wanted) or len(lengths) != len(case.wanted):
+        failures.append("%d dashed cuts, %d stretches and %d lengths drawn, expected %d" % (
+            len(cuts), len(reaches), len(lengths), len(case.wanted)))
+        return
+    if not case.wanted or not place:
+        return
+    width = float(case.options[0][2:])
+    scale = place((1, 0))[0] - place((0, 0))[0]
+    for k, cut, reach, text in zip(case.wanted, cuts, reaches, lengths):
+        t, s, e = wanted_cut(case.points, k, width)
+        ends = [(float(cut.get("x1")), float(cut.get("y1"))), (float(cut.get("x2")), float(cut.get("y2")))]
+        if not (near(ends[0], place(s)) and near(ends[1], place(e))):
+            failures.append("the cut at %d dashed from %s to %s, expected %s to %s" % (
+                k, ends[0], ends[1], place(s), place(e)))
+        drawn = math.hypot(float(reach.get("x2")) - float(reach.get("x1")),
+                           float(reach.get("y2")) - float(reach.get("y1")))
+        if abs(drawn - t * scale) > 0.05 or text != "%.3f" % t:
+            failures.append("the stretch of the cut at %d is %g px, written %r; expected %g px, %.3f" % (
+                k, drawn, text, t * scale, t))
+
+
+def check_labels_near(root, points, place, failures):
+    """Every label lies nearer its own point than any other (points that
+    coincide may share the distance)."""
+    at = [place(p) for p in points]
+    labels = [(float(t.get("x")), float(t.get("y")) - LABEL_SIZE * 0.35)
+              for t in root.iter(NS + "text") if t.get("class") == "label"]
+    for j, (label, own) in enumerate(zip(labels, at)):
+        mine = math.hypot(label[0] - own[0], label[1] - own[1])
+        for i, other in enumerate(at):
+            if math.hypot(label[0] - other[0], label[1] - other[1]) < mine - 0.01:
+                failures.append("the label of point %d lies nearer point %d" % (j + 1, i + 1))
+                break
+
+
+def expected_key(case):
+    """What the key must name, from what the row draws."""
+    key = []
+    if case.points or case.apart:
+        key.append("input points")
+    if case.segments > case.cuts:
+        key.append("straight pieces")
+    if case.cuts:
+        key.append("cuts")
+    if case.place:
+        key.append("where it refused")
+    if case.wanted:
+        key.append("cuts it would need")
+    if case.sharp:
+        key.append("left sharp")
+    return key
 
 
 def check_inside(root, failures):
@@ -211,6 +302,10 @@ def check_case(opts, name, work):
     if labels != [str(i) for i in range(1, len(points) + 1)] + [str(k) for k, _ in case.apart]:
         failures.append("labels %s" % labels)
     place = check_places(points, polyline(root), failures)
+    if place:
+        check_labels_near(root, list(points) + [p for _, p in case.apart], place, failures)
+    if texts(root, "key") != expected_key(case):
+        failures.append("the key names %s, expected %s" % (texts(root, "key"), expected_key(case)))
     if place and (len(rings) != len(case.sharp) or
                   not all(near(q, place(points[k - 1])) for q, k in zip(rings, case.sharp))):
         failures.append("corners ringed as left sharp at %s, expected at points %s" % (rings, list(case.sharp)))
@@ -224,7 +319,7 @@ def check_case(opts, name, work):
     messages = texts(root, "message")
     if (case.shown == TOO_CLOSE) != (messages == [TOO_CLOSE]):
         failures.append("messages %s" % messages)
-    if case.shown == TOO_CLOSE and place:
+    if case.shown == TOO_CLOSE and (place or not points):
         check_refusal(root, case, exchange, place, opts, failures)
     elif texts(root, "reason") or any((e.get("class") or "").startswith("refused") for e in root.iter()):
         failures.append("a refusal shown where chamfer drew the outline")
