@@ -58,7 +58,15 @@ int main(int argc, char** argv) {
   if (run_exchange(jd_xmax) != kExitDone) fail_after_work_file("Cannot read file: %s \n");
 
   tf_close(run.fp);
+  if (keeps_work_file()) {
+    close_work_file();
+    return kExitDone;
+  }
+  // On the disk before it takes the input's place: a power cut after the
+  // rename must not leave a name without its bytes.
+  PfFileId result;
+  bool known = tf_settle(run.fpw, result);
   close_work_file();
-  if (!keeps_work_file()) put_back();
+  put_back(known ? &result : nullptr);
   return kExitDone;
 }

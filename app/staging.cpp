@@ -11,7 +11,7 @@ namespace {
 // under the host's own name (when even that fails, it stays where it is) and
 // the run ends as when the exchange file cannot be opened.
 [[noreturn]] void give_back(const char* name) {
-  pf_rename(name, kHostName);
+  pf_rename_own(name, kHostName);
   fail(kExitStagingFailed, "Cannot open file: %s \n", kExchange);
 }
 
@@ -19,10 +19,20 @@ namespace {
 constexpr const char* kChain[] = {kHostName, "JWC_x2x2.$$", "JWC_x2x2.$$$", kExchange};
 constexpr int kChainLast = 3;
 
-// Renames the host's file on from kChain[from] to "JWC_TEMP.TXT".
+// Renames the host's file on from kChain[from] to "JWC_TEMP.TXT". The file
+// there was looked at before (it is no link): each step renames it on.
 void stage_from(int from) {
   for (int k = from; k < kChainLast; ++k)
-    if (!pf_rename(kChain[k], kChain[k + 1])) give_back(kChain[k]);
+    if (!pf_rename_own(kChain[k], kChain[k + 1])) give_back(kChain[k]);
+}
+
+// True when "JWC_TEMP.TXT" is the very file that a run put back last, not
+// written since: the lock file's record names it. A host that writes its
+// file anew, under any name and with any bytes, moves its last-write time
+// past the one the result was given.
+bool holds_last_result() {
+  PfFileId kept, now;
+  return pf_lock_recall(kept) && pf_file_id(kExchange, now) && pf_same_file(kept, now);
 }
 
 }  // namespace
@@ -34,16 +44,22 @@ void stage_in() {
          kLockFile);
   if (lock != kLockTaken) fail(kExitStagingFailed, "Cannot open file: %s \n", kLockFile);
 
-  if (pf_rename(kChain[0], kChain[1])) return stage_from(1);
+  // Where the host's name answers to "JWC_TEMP.TXT" as well (Windows), the
+  // last result there is no file of the host's.
+  bool last_result = holds_last_result();
+  if (!(kNamesIgnoreCase && last_result) && pf_rename(kChain[0], kChain[1])) return stage_from(1);
   // Nothing has moved. The host's file, still there, is the only one to work
   // on; where it answers to "JWC_TEMP.TXT" as well, that is in place.
   if (!kNamesIgnoreCase && pf_exists(kHostName)) fail(kExitStagingFailed, "Cannot open file: %s \n", kExchange);
-  if (pf_exists(kExchange)) return;
-  // A run killed half-way left the host's file under an intermediate name.
-  // When both hold a file, the one under the first is the newer: the other
-  // was left by an earlier kill, and renaming on replaces it.
+  // A run killed half-way left the host's file under an intermediate name:
+  // it came after whatever "JWC_TEMP.TXT" holds, which the renames replace.
+  // When both names hold a file, the one under the first is the newer: the
+  // other was left by an earlier kill, and renaming on replaces it.
   for (int k = 1; k < kChainLast; ++k)
     if (pf_is_file(kChain[k])) return stage_from(k);
+  if (last_result)
+    fail(kExitStagingFailed, "%s holds the result of the last run: the CAD program has written no new exchange file \n",
+         kExchange);
 }
 
 unsigned Tcopy(const char* from, const char* to) {
@@ -59,6 +75,9 @@ unsigned Tcopy(const char* from, const char* to) {
   return count;
 }
 
-void put_back() {
-  if (!pf_rename(kWorkFile, kExchange)) fail(kExitStagingFailed, "Cannot open file: %s \n", kExchange);
+void put_back(const PfFileId* result) {
+  // The record before the rename: a run killed in between leaves it naming
+  // the work file, which is never taken for a result, and the input whole.
+  if (result != nullptr) pf_lock_keep(*result);
+  if (!pf_put_in_place(kWorkFile, kExchange)) fail(kExitStagingFailed, "Cannot open file: %s \n", kExchange);
 }

@@ -2,6 +2,8 @@
 // the result back for the host.
 #pragma once
 
+#include "platform/files.h"
+
 // File names, all in the current directory.
 inline constexpr const char* kHostName = "jwc_temp.txt";   // as the host leaves it
 inline constexpr const char* kExchange = "JWC_TEMP.TXT";   // read, then receives the result
@@ -20,8 +22,12 @@ inline constexpr unsigned kLineLimit = 50000;
 // When the first rename fails nothing changes its name. Where the host's file
 // is still there under its own name (and that is not "JWC_TEMP.TXT" too, as
 // on Windows) the run ends in the same way: it never works on another file.
-// With no host's file and no "JWC_TEMP.TXT", a file that a killed run left
-// under an intermediate name is taken on from there.
+// With no host's file, a file that a killed run left under an intermediate
+// name is taken on from there, before any "JWC_TEMP.TXT". Last, the run works
+// on "JWC_TEMP.TXT" in place, unless that is the result a run put back and
+// nothing has written it since (on Windows, where it is the host's name
+// too, this is looked at first): the run then ends with kExitStagingFailed,
+// touching nothing, as a result holds no outline to chamfer.
 void stage_in();
 
 // Copies file `from` to `to` byte for byte and returns the number of lines it
@@ -34,5 +40,8 @@ unsigned Tcopy(const char* from, const char* to);
 
 // Replaces the exchange file with the finished work file in one step, so
 // that "JWC_TEMP.TXT" always holds either the whole input or the whole
-// result. Ends the run with kExitStagingFailed when it cannot.
-void put_back();
+// result, and keeps `result`, the work file's identity (nullptr when it is
+// not known), in the lock file for the next run. The work file is on the
+// disk already (tf_settle): the rename is the last step. Ends the run with
+// kExitStagingFailed when it cannot.
+void put_back(const PfFileId* result);

@@ -110,8 +110,8 @@ class Runner:
         result = os.path.join(work, "JWC_TEMP.TXT")
         if rc != 0:
             problem = "exit status %d" % rc
-        elif os.path.exists(os.path.join(work, "chamfer.lock")):
-            problem = "lock file chamfer.lock left behind"
+        elif expected is not None and not os.path.isfile(os.path.join(work, "chamfer.lock")):
+            problem = "no lock file chamfer.lock, which keeps the record of the result put back"
         elif expected is not None:
             if not os.path.exists(result):
                 problem = "no JWC_TEMP.TXT"
@@ -234,6 +234,9 @@ def main():
                                 native.rounds(args.reps, big, [(program, big_result), (floor, None), (flow, None)]))
     goals.append(("natively, maximal file at most %.2fx the flow's file operations (%.3fx; the floor %.3fx)" %
                   (NATIVE_GOAL, ratio, floor_ratio), ratio <= NATIVE_GOAL))
+    path, result, data, n = inputs["typical"]
+    print("  typical file, %d lines (%d bytes), against the flow (no goal)" % (n, len(data)))
+    report(["chamfer", "flow's file operations"], native.rounds(args.reps, path, [(program, result), (flow, None)]))
 
     print("\nunder Wine: %s" % windows_program)
     windows_bin = None

@@ -6,7 +6,7 @@
 #include "copy.h"
 
 int main(void) {
-  return copy("jwc_temp.txt", "floor.1", 0) && copy("floor.1", "floor.2", 0) && copy("floor.2", "floor.3", 0)
-             ? 0
-             : 1;
+  int ok = copy("jwc_temp.txt", "floor.1", 0, NULL) && copy("floor.1", "floor.2", 0, NULL) &&
+           copy("floor.2", "floor.3", 0, NULL);
+  return ok ? 0 : 1;
 }

@@ -177,6 +177,11 @@ if(WIN32)
   chamfer_host_test(NAME chamfer_exe_is_self_contained SCRIPT cmake/CheckImports.cmake
     ARGS -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:chamfer>)
 endif()
+if(CHAMFER_RUNTIME_LINKED_IN)
+  # The native program carries its C++ runtime: it needs the C library alone.
+  chamfer_host_test(NAME chamfer_needs_only_the_c_library SCRIPT cmake/CheckImports.cmake
+    ARGS -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:chamfer>)
+endif()
 
 # chamfer-preview on the examples: it runs natively and starts the program
 # through the same launcher as the other tests. Its cases are the checker's own.
@@ -305,7 +310,13 @@ if(E2E_FAULT OR CMAKE_CROSSCOMPILING)
   if(CMAKE_CROSSCOMPILING)
     set(RUNS_SERIAL PROPERTIES RUN_SERIAL TRUE)
   endif()
-  foreach(test IN ITEMS overlap kill)
+  set(RUNS_TESTS overlap kill)
+  if(E2E_FAULT)
+    # Three runs over a lock file that loses its name: the fault library
+    # stops each one where the race needs it (natively only).
+    list(APPEND RUNS_TESTS three)
+  endif()
+  foreach(test IN LISTS RUNS_TESTS)
     chamfer_host_test(NAME e2e_runs_${test} SCRIPT tests/e2e/runs_together.py
       ARGS ${CHAMFER_UNDER_TEST} ${E2E_FAULT} ${test} ${RUNS_SERIAL})
     chamfer_host_test(NAME e2e_runs_${test}_fails_a_wrong_result SCRIPT tests/e2e/runs_together.py

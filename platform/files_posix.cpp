@@ -8,7 +8,33 @@
 #include <cerrno>
 #include <cstdio>
 
+namespace {
+
+void take_id(const struct stat& st, PfFileId& id) {
+  id.volume = static_cast<std::uint64_t>(st.st_dev);
+  id.index = static_cast<std::uint64_t>(st.st_ino);
+  id.size = static_cast<std::uint64_t>(st.st_size);
+  id.time = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+  id.time_ns = static_cast<std::uint32_t>(st.st_mtim.tv_nsec);
+}
+
+}  // namespace
+
 bool pf_rename(const char* from, const char* to) { return std::rename(from, to) == 0; }
+
+bool pf_rename_own(const char* from, const char* to) { return std::rename(from, to) == 0; }
+
+bool pf_put_in_place(const char* from, const char* to) {
+  if (std::rename(from, to) != 0) return false;
+  // The new name lives in the folder: without the folder on the disk, a
+  // power cut could still bring back the input under it.
+  int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    fsync(folder);
+    close(folder);
+  }
+  return true;
+}
 
 bool pf_remove(const char* name) { return unlink(name) == 0 || errno == ENOENT; }
 
@@ -40,3 +66,25 @@ std::FILE* pf_open(const char* name, bool writing) {
   if (f == nullptr) close(fd);
   return f;
 }
+
+bool pf_file_id(const char* name, PfFileId& id) {
+  struct stat st;
+  if (lstat(name, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  take_id(st, id);
+  return true;
+}
+
+bool pf_stamp(std::FILE* f, PfFileId& id) {
+  int fd = fileno(f);
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  time_t written = st.st_mtim.tv_sec;
+  struct timespec times[2] = {};
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = written - (written % 2 + 2) % 2 - kStampBackSeconds;
+  if (futimens(fd, times) != 0 || fstat(fd, &st) != 0) return false;
+  take_id(st, id);
+  return true;
+}
+
+bool pf_sync(std::FILE* f) { return std::fflush(f) == 0 && fsync(fileno(f)) == 0; }

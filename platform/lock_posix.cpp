@@ -7,31 +7,25 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 namespace {
 
-const char* lock_name = nullptr;
 int lock_fd = -1;
-
-// At the end of a run: the file goes first, then the lock. A run that opened
-// the file just before can then lock only a file that has no name any more,
-// which it sees and lets go of.
-void let_go() {
-  unlink(lock_name);
-  close(lock_fd);
-}
+bool lock_writable = false;
 
 }  // namespace
 
 int pf_lock(const char* name) {
-  // A run that ends removes the file: a run that opened it in that moment
-  // finds its lock on a file without a name and tries the new file. A handful
-  // of tries is plenty; past that, runs are coming and going all the time.
+  // A run that finds its lock on a file that no longer has the name (removed
+  // by hand while it waited) tries the file there now. A handful of tries is
+  // plenty; past that, the file is coming and going all the time.
   for (int attempt = 0; attempt < 8; ++attempt) {
     // Not following a link, not blocking on a FIFO: only a plain file locks.
-    // Read only: the file of a run by another user, left by a kill, locks too.
-    int fd = open(name, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    int fd = open(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    bool writable = fd >= 0;
+    // The file of a run by another user opens for reading only: it locks all
+    // the same, but keeps no record of this run's.
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return kLockFailed;
     struct stat held;
     if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
@@ -45,12 +39,26 @@ int pf_lock(const char* name) {
     }
     struct stat named;
     if (lstat(name, &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
-      lock_name = name;
       lock_fd = fd;
-      std::atexit(let_go);
+      // A file with other names is some other file too: never written.
+      lock_writable = writable && held.st_nlink == 1;
       return kLockTaken;
     }
     close(fd);
   }
   return kLockHeld;
+}
+
+bool pf_lock_recall(PfFileId& id) {
+  char record[kLockRecordSize];
+  ssize_t got = pread(lock_fd, record, sizeof record, 0);
+  return got == static_cast<ssize_t>(sizeof record) && pf_record_read(record, sizeof record, id);
+}
+
+void pf_lock_keep(const PfFileId& id) {
+  if (!lock_writable) return;
+  char record[kLockRecordSize];
+  pf_record_write(id, record);
+  // A record cut short by a full disk or a kill reads as none.
+  (void)!pwrite(lock_fd, record, sizeof record, 0);
 }

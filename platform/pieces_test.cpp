@@ -162,6 +162,15 @@ TEST(CountingCopy, StopsAtTheLimit) {
   std::string long_line = chars(50000 * kPieceMax + 1);
   EXPECT_EQ(copy_count(long_line, 50001, copied), 50001u);
   EXPECT_EQ(copy_count(long_line, 60000, copied), 50001u);
+
+  // A line far longer than the limit stops the copy as it arrives, with the
+  // block in which its pieces pass the limit, whether its end comes or not.
+  std::string endless = chars(60000 * kPieceMax);
+  std::size_t upto = (50000 * kPieceMax + 1 + kTextBufferSize - 1) / kTextBufferSize * kTextBufferSize;
+  for (const std::string& line : {endless, endless + "\r\n"}) {
+    EXPECT_EQ(copy_count(line, 50001, copied), 50001u);
+    EXPECT_EQ(copied.size(), upto);
+  }
 }
 
 }  // namespace

@@ -161,7 +161,10 @@ unsigned tf_copy_counting(TextFile& in, TextFile& out, unsigned most) {
       out.failed = true;
       break;
     }
-    if (count.pieces >= most) return most;
+    // The line not yet ended counts as if the file ended here: the bytes
+    // still to come can only add to its pieces, so the file has at least
+    // this many.
+    if (pc_total(count) >= most) return most;
   }
   std::uint64_t total = pc_total(count);
   return total < most ? static_cast<unsigned>(total) : most;
@@ -181,6 +184,17 @@ bool tf_printf(TextFile& t, const char* format, ...) {
     return false;
   }
   return tf_write(t, line, static_cast<std::size_t>(n));
+}
+
+bool tf_settle(TextFile& t, PfFileId& id) {
+  if (!flush(t)) return false;
+  // The time first, so that it reaches the disk with the bytes.
+  bool known = pf_stamp(t.file, id);
+  if (!pf_sync(t.file)) {
+    t.failed = true;
+    return false;
+  }
+  return known;
 }
 
 bool tf_close(TextFile& t) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "platform/files.h"
 #include "platform/pieces.h"
 
 // Size of each file's own buffer: files are streamed, never held whole.
@@ -51,12 +52,21 @@ bool tf_write_piece(TextFile& t, const char* piece, std::size_t n);
 // it is read, and returns the number of pieces tf_read_piece would have read
 // from those bytes. Stops after the block in which the count reaches `most`
 // (the copy then holds that block, and the rest of the file not), and returns
-// `most` then. A read that fails ends the copy as the end of the file does and
-// a write that fails ends it too; each is reported by tf_close of its file.
+// `most` then; a line not yet ended counts with the pieces it has so far, so
+// that a file with no line end stops as early as one with many. A read that
+// fails ends the copy as the end of the file does and a write that fails ends
+// it too; each is reported by tf_close of its file.
 unsigned tf_copy_counting(TextFile& in, TextFile& out, unsigned most);
 
 // Writes one printf-formatted record through tf_write.
 [[gnu::format(gnu_printf, 2, 3)]] bool tf_printf(TextFile& t, const char* format, ...);
+
+// For a file written to its end that is about to take the place of another:
+// writes out what is buffered, sets its last-write time back and gives its
+// identity (pf_stamp), then flushes it to the disk (pf_sync). Returns whether
+// the identity is known. A write or a flush that fails marks the file failed,
+// and tf_close reports it.
+bool tf_settle(TextFile& t, PfFileId& id);
 
 // Flushes and closes. Returns false when any read or write of the file, or the
 // close itself, failed. Closing a file that is not open returns true.

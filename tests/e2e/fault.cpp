@@ -15,14 +15,19 @@
 //                               the file; a write that reaches byte B writes
 //                               what comes before it and fails. The stream
 //                               may come from fopen or from open and fdopen.
+//   CHAMFER_FAULT=fsync:NAME:K  the fsync of the file from the Kth opening
+//                               of NAME (by fopen or open) fails with EIO.
 //   CHAMFER_SIGNAL=SIG:N        just before the Nth file call of the run, of
 //                               any name (open, fopen, fread, fwrite, fclose,
-//                               close, rename, unlink, flock), the program
+//                               close, rename, unlink, flock, pread, pwrite,
+//                               futimens, fsync), the program
 //                               sends itself SIG: KILL (it dies there, the
 //                               call not made) or STOP (it waits there, the
 //                               call not yet made, until it gets SIGCONT).
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdarg>
@@ -97,6 +102,7 @@ void file_call() {
 }
 
 int opened_fd = -1;  // fread, fwrite: the descriptor of the Kth open of the name
+int sync_fd = -1;    // fsync: the descriptor of the Kth opening of the name
 
 bool is_call(const char* call) { return std::strcmp(the_fault().call, call) == 0; }
 
@@ -139,6 +145,7 @@ static int open_file(const char* symbol, const char* path, int flags, va_list re
   int fd = next<int (*)(const char*, int, ...)>(symbol)(path, flags, mode);
   if (fd >= 0 && (is_call("fread") || is_call("fwrite")) && on_name(path) && ++opens == the_fault().nth)
     opened_fd = fd;
+  if (fd >= 0 && is_call("fsync") && on_name(path) && ++opens == the_fault().nth) sync_fd = fd;
   return fd;
 }
 
@@ -171,7 +178,42 @@ FILE* fdopen(int fd, const char* mode) {
 
 int close(int fd) {
   file_call();
+  if (fd == sync_fd) sync_fd = -1;
   return next<int (*)(int)>("close")(fd);
+}
+
+int fsync(int fd) {
+  file_call();
+  if (fd == sync_fd) {
+    errno = EIO;
+    return -1;
+  }
+  return next<int (*)(int)>("fsync")(fd);
+}
+
+int futimens(int fd, const struct timespec times[2]) {
+  file_call();
+  return next<int (*)(int, const struct timespec*)>("futimens")(fd, times);
+}
+
+ssize_t pread(int fd, void* data, size_t n, off_t at) {
+  file_call();
+  return next<ssize_t (*)(int, void*, size_t, off_t)>("pread")(fd, data, n, at);
+}
+
+ssize_t pread64(int fd, void* data, size_t n, off64_t at) {
+  file_call();
+  return next<ssize_t (*)(int, void*, size_t, off64_t)>("pread64")(fd, data, n, at);
+}
+
+ssize_t pwrite(int fd, const void* data, size_t n, off_t at) {
+  file_call();
+  return next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite")(fd, data, n, at);
+}
+
+ssize_t pwrite64(int fd, const void* data, size_t n, off64_t at) {
+  file_call();
+  return next<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64")(fd, data, n, at);
 }
 
 int unlink(const char* path) {
@@ -191,6 +233,7 @@ FILE* fopen(const char* path, const char* mode) {
     return nullptr;
   }
   FILE* f = next<FILE* (*)(const char*, const char*)>("fopen")(path, mode);
+  if (f != nullptr && is_call("fsync") && on_name(path) && ++opens == the_fault().nth) sync_fd = fileno(f);
   if (f != nullptr && (is_call("fread") || is_call("fwrite")) && on_name(path) && ++opens == the_fault().nth) {
     stream = f;
     passed = 0;
@@ -202,6 +245,7 @@ FILE* fopen(const char* path, const char* mode) {
 int fclose(FILE* f) {
   file_call();
   if (f == stream) stream = nullptr;
+  if (fileno(f) == sync_fd) sync_fd = -1;
   return next<int (*)(FILE*)>("fclose")(f);
 }
 

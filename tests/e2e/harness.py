@@ -38,12 +38,13 @@ DIRECTIVES = (
     Directive("dir", PER_NAME, (CASE,), (
         ("dir NAME", "a directory the folder must hold afterwards (when none is given: those made by mkdir)"),)),
     Directive("symlink", PER_NAME, (CASE,), (
-        ("symlink NAME TO", "make a symbolic link first (linux only)"),)),
+        ("symlink NAME TO", "make a symbolic link first (on the Windows leg the program sees it as Wine "
+                            "shows a Linux link)"),)),
     Directive("readonly", PER_NAME, (CASE,), (
         ("readonly NAME", "make file NAME read-only (no write permission: on Windows its read-only "
                           "attribute) once the directory is laid out"),)),
     Directive("mkfifo", PER_NAME, (CASE,), (
-        ("mkfifo NAME", "make a FIFO first (linux only)"),)),
+        ("mkfifo NAME", "make a FIFO first (under Wine it is a pipe to the program)"),)),
     Directive("fifo", PER_NAME, (CASE,), (
         ("fifo NAME", "a FIFO the folder must hold afterwards (when none is given: those made by mkfifo); "
                       "a FIFO is never read"),)),
@@ -53,13 +54,20 @@ DIRECTIVES = (
         ("fault CALL:NAME:N", "make the Nth call of CALL (fopen, rename) on file NAME fail (needs "
                               "--fault-library; skipped where there is none)"),
         ("fault CALL:NAME:K:B", "make CALL (fread, fwrite) on the Kth opening of NAME fail after B bytes "
-                                "(as above)"))),
+                                "(as above)"),
+        ("fault fsync:NAME:K", "make the flush to the disk of the file from the Kth opening of NAME fail (as "
+                               "above)"))),
     Directive("tmpfs", ONCE, (CASE,), (
         ("tmpfs SIZE [free=BYTES] [nr_inodes=N]",
          "the fresh directory is a tmpfs of SIZE bytes (as mount takes it: 64k), so that a write fails with a "
          "full disk (free: after in/, mkdir and symlink, a file \"filler\" leaves exactly BYTES free, a "
          "multiple of the page size) or a create fails (nr_inodes counts the directory itself and every "
          "file)"),)),
+    Directive("rerun", ONCE, (CASE,), (
+        ("rerun", "the program runs again with the same arguments once the first run has ended, which must "
+                  "end with status 0, and the files of then/ are written into the folder (each into the file "
+                  "of that name where there is one, emptied and written again as a program writes a file "
+                  "anew; made otherwise); stdout, stderr and status are the second run's"),)),
     Directive("chattr", PER_NAME, (CASE,), (
         ("chattr +i NAME", "make file NAME, or with \".\" the directory, immutable once the directory is laid "
                            "out (such a file cannot be written, renamed or replaced; in such a directory no "
@@ -302,6 +310,16 @@ def lay_out(case, directives, work):
     return made
 
 
+def write_then(case, work):
+    """Writes the case's then/ into WORK between two runs, into the very file
+    of each name where there is one, as a program that writes a file anew."""
+    for name, data in load_tree(os.path.join(case, "then")).items():
+        path = os.path.join(work, name)
+        with open(path, "r+b" if os.path.isfile(path) else "wb") as f:
+            f.truncate(0)
+            f.write(data)
+
+
 # ---- tmpfs and chattr: set up, and released however the run ends -----------
 
 # What a case has mounted, and the chattr that undoes each flag it set: undone
@@ -476,8 +494,14 @@ def check_tree(case, directives, platform, work, made=(), filler=None):
     return failures, actual
 
 
+# The program's lock file, which stays in the folder: a run that puts a result
+# back keeps that result's identity in it, which differs from run to run.
+LOCK_FILE = "chamfer.lock"
+
+
 def check_files(actual, expected, numeric=False):
-    """The failures of the files the directory holds against those expected."""
+    """The failures of the files the directory holds against those expected;
+    the lock file is compared by its presence alone."""
     failures = []
     for name in sorted(set(actual) | set(expected)):
         if name not in expected:
@@ -485,6 +509,8 @@ def check_files(actual, expected, numeric=False):
             show(name, actual[name], b"")
         elif name not in actual:
             failures.append("missing file " + name)
+        elif name == LOCK_FILE:
+            continue
         elif actual[name] != expected[name] and not (numeric and numbers_match(actual[name], expected[name])):
             failures.append("file %s differs" % name)
             show(name, actual[name], expected[name])

@@ -35,6 +35,7 @@ class Directives(unittest.TestCase):
                 (CASE, "note x\nfault fopen:A:1\nfault rename:B:1\n", "'fault' given twice"),
                 (CASE, "note x\ntmpfs 64k\ntmpfs 128k\n", "'tmpfs' given twice"),
                 (CASE, "note x\nnumeric\nnumeric\n", "'numeric' given twice"),
+                (CASE, "note x\nrerun\nrerun\n", "'rerun' given twice"),
                 (CASE, "note x\nplatform linux\nplatform linux\n", "'platform linux' given twice"),
                 (CASE, "note x\nmkdir a\nmkdir a\n", "'mkdir a' given twice"),
                 (CASE, "note x\ndir a\ndir a\n", "'dir a' given twice"),
@@ -57,7 +58,7 @@ class Directives(unittest.TestCase):
         for runner, text, count in (
                 (CASE, "note why\n\nplatform linux\nplatform windows\nmkdir a\nmkdir b\ndir a\ndir c\n"
                        "symlink L a\nsymlink M a\nreadonly f\nreadonly g\nmkfifo p\nmkfifo q\nfifo p\nfifo r\n"
-                       "chattr +i a\nchattr +i .\nfault fopen:A:1\ntmpfs 64k free=4096\nnumeric\n", 20),
+                       "chattr +i a\nchattr +i .\nfault fopen:A:1\ntmpfs 64k free=4096\nnumeric\nrerun\n", 21),
                 (LOCK, "note why\nhold JWC_TEMP.TXT 300\n", 2)):
             with self.subTest(runner=runner):
                 got = parse(text, runner)
@@ -72,6 +73,20 @@ class Directives(unittest.TestCase):
                 with open(os.path.join(HERE, runner)) as f:
                     doc = ast.get_docstring(ast.parse(f.read()), clean=False)
                 self.assertIn(harness.describe(runner), doc, "paste harness.describe(%r) into its docstring" % runner)
+
+
+class Files(unittest.TestCase):
+    def test_lock_file_by_presence(self):
+        # The lock file's bytes are the program's own record; whether it is
+        # there is checked like any file's.
+        lock, result = harness.LOCK_FILE, "JWC_TEMP.TXT"
+        for actual, expected, want in (
+                ({lock: b"record", result: b"r"}, {lock: b"", result: b"r"}, []),
+                ({result: b"r"}, {lock: b"", result: b"r"}, ["missing file " + lock]),
+                ({lock: b"", result: b"r"}, {result: b"r"}, ["unexpected file " + lock]),
+                ({lock: b"", result: b"x"}, {lock: b"", result: b"r"}, ["file JWC_TEMP.TXT differs"])):
+            with self.subTest(actual=sorted(actual), expected=sorted(expected)):
+                self.assertEqual(harness.check_files(actual, expected), want)
 
 
 class Launcher(unittest.TestCase):

@@ -70,7 +70,13 @@ def reason(text):
 def write_case(name, note, inputs, expect, args=(), stdout=b"", stderr=b"", status=0, directives=(),
                variants=None):
     """variants: {platform: {"expect": {...}, "stderr": b"", "status": N}} for
-    outcomes that differ by platform."""
+    outcomes that differ by platform. Every run of these takes the folder's
+    lock, whose file then stays: each expected folder holds it."""
+    lock = {"chamfer.lock": b""}
+    if expect is not None or not any("expect" in v for v in (variants or {}).values()):
+        expect = dict(expect or {}, **lock)
+    variants = {p: dict(v, expect=dict(v["expect"], **lock)) if "expect" in v else v
+                for p, v in (variants or {}).items()}
     folder = os.path.join(CASES, name)
     if os.path.isdir(folder):
         for root, dirs, files in os.walk(folder, topdown=False):

@@ -10,7 +10,8 @@ program's read buffer, between a CR and its LF, and at its very end, where
 the failing read is the one that would have found the end of the file. Every
 such run must end with "Cannot read file: JWC_TEMP.TXT \\n" on standard error
 and the step's status (-1 for the copy, 1 for the reader), the complete input
-in "JWC_TEMP.TXT" and the work file left beside it. One byte more than the
+in "JWC_TEMP.TXT" and the work file left beside it (with the lock file,
+which stays). One byte more than the
 file holds lets the run finish normally.
 """
 import argparse
@@ -68,7 +69,7 @@ def main():
                 problems.append("exit status %d, expected %d" % (proc.returncode, status))
             if proc.stderr != MESSAGE or proc.stdout:
                 problems.append("output %r %r" % (proc.stdout, proc.stderr))
-            if sorted(files) != ["JWC_TEMP.$$$", "JWC_TEMP.TXT"]:
+            if sorted(files) != ["JWC_TEMP.$$$", "JWC_TEMP.TXT", "chamfer.lock"]:
                 problems.append("files %s" % sorted(files))
             elif files["JWC_TEMP.TXT"] != data:
                 problems.append("JWC_TEMP.TXT does not hold the input")
@@ -76,7 +77,8 @@ def main():
                 failures.append("%s, read fails after %d bytes: %s" % (step, passed, "; ".join(problems)))
 
         proc, files = run(opts.program, opts.fault_library, opts.faulted, data, opening, size + 1)
-        if proc.returncode != 0 or proc.stderr or sorted(files) != ["JWC_TEMP.TXT"] or files["JWC_TEMP.TXT"] == data:
+        if proc.returncode != 0 or proc.stderr or sorted(files) != ["JWC_TEMP.TXT", "chamfer.lock"] or \
+                files["JWC_TEMP.TXT"] == data:
             failures.append("%s, reads of the whole file go through: the run did not finish (status %d)"
                             % (step, proc.returncode))
 

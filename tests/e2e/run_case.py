@@ -9,6 +9,9 @@ The case is a folder:
     args        the program's arguments, one a line (none when absent)
     in/         files put into a fresh directory before the run
     expect/     every file the directory must hold afterwards, byte for byte
+                (the lock file chamfer.lock by its presence alone: a run that
+                put a result back keeps its own record there)
+    then/       with rerun: files written into the directory between the runs
     stdout      expected standard output (empty when absent)
     stderr      expected standard error (empty when absent)
     status      expected exit status as a process sees it (0 when absent)
@@ -23,11 +26,13 @@ The directives (the harness's table, harness.DIRECTIVES):
     mkdir NAME           make a directory in the fresh directory first
     dir NAME             a directory the folder must hold afterwards (when none
                          is given: those made by mkdir)
-    symlink NAME TO      make a symbolic link first (linux only)
+    symlink NAME TO      make a symbolic link first (on the Windows leg the
+                         program sees it as Wine shows a Linux link)
     readonly NAME        make file NAME read-only (no write permission: on
                          Windows its read-only attribute) once the directory is
                          laid out
-    mkfifo NAME          make a FIFO first (linux only)
+    mkfifo NAME          make a FIFO first (under Wine it is a pipe to the
+                         program)
     fifo NAME            a FIFO the folder must hold afterwards (when none is
                          given: those made by mkfifo); a FIFO is never read
     numeric              compare the numbers in files within TOLERANCE
@@ -36,6 +41,8 @@ The directives (the harness's table, harness.DIRECTIVES):
                          none)
     fault CALL:NAME:K:B  make CALL (fread, fwrite) on the Kth opening of NAME
                          fail after B bytes (as above)
+    fault fsync:NAME:K   make the flush to the disk of the file from the Kth
+                         opening of NAME fail (as above)
     tmpfs SIZE [free=BYTES] [nr_inodes=N]
                          the fresh directory is a tmpfs of SIZE bytes (as mount
                          takes it: 64k), so that a write fails with a full disk
@@ -43,15 +50,22 @@ The directives (the harness's table, harness.DIRECTIVES):
                          leaves exactly BYTES free, a multiple of the page
                          size) or a create fails (nr_inodes counts the
                          directory itself and every file)
+    rerun                the program runs again with the same arguments once
+                         the first run has ended, which must end with status 0,
+                         and the files of then/ are written into the folder
+                         (each into the file of that name where there is one,
+                         emptied and written again as a program writes a file
+                         anew; made otherwise); stdout, stderr and status are
+                         the second run's
     chattr +i NAME       make file NAME, or with "." the directory, immutable
                          once the directory is laid out (such a file cannot be
                          written, renamed or replaced; in such a directory no
                          file can be created or renamed); undone after the run
 
     A case fails, before anything runs, on an unknown directive and on one
-    given twice where only one can apply: note, numeric, fault and tmpfs
-    once; platform, mkdir, dir, symlink, readonly, mkfifo, fifo and chattr
-    once for each name.
+    given twice where only one can apply: note, numeric, fault, tmpfs and
+    rerun once; platform, mkdir, dir, symlink, readonly, mkfifo, fifo and
+    chattr once for each name.
 
 Cases with tmpfs or chattr need root and are skipped without it or where the
 mount or the flag cannot be made; the mount is taken down and the flags undone
@@ -61,7 +75,7 @@ Where the outcome differs by platform, a case says so explicitly: stdout,
 stderr, status and expect/ may each have a variant named NAME.linux or
 NAME.windows, used on that platform instead.
 
-A file named X.repeat in in/ or expect/ stands for file X: its lines are taken
+A file named X.repeat in in/, expect/ or then/ stands for file X: its lines are taken
 byte for byte, except that a line "@repeat N TEXT" stands for its TEXT (with
 the line's own line end) N times.
 
@@ -75,7 +89,7 @@ import subprocess
 import sys
 
 from harness import (CASE, SKIPPED, CaseError, Skipped, check_run, check_tree, command, directives, fault_env,
-                     named, read, release, run_started, runnable, set_up, thaw, verdict)
+                     named, read, release, run_started, runnable, set_up, thaw, verdict, write_then)
 
 
 def main():
@@ -101,10 +115,18 @@ def main():
         print("skipped: %s" % why)
         return SKIPPED
 
-    proc = run_started(lambda: subprocess.run(command(opts.launcher, opts.program, args), cwd=work, env=env,
-                                              stdin=subprocess.DEVNULL, capture_output=True, timeout=100))
+    def run():
+        return run_started(lambda: subprocess.run(command(opts.launcher, opts.program, args), cwd=work, env=env,
+                                                  stdin=subprocess.DEVNULL, capture_output=True, timeout=100))
+    proc = run()
+    failures = []
+    if any(d[0] == "rerun" for d in given):
+        if proc.returncode != 0:
+            failures.append("the first run ended with status %d: %r" % (proc.returncode, proc.stderr[:200]))
+        write_then(case, work)
+        proc = run()
     thaw()
-    failures = check_run(proc, case, platform)
+    failures += check_run(proc, case, platform)
     more, actual = check_tree(case, given, platform, work, made, filler)
     release(actual)
     return verdict(os.path.basename(case), failures + more, work)

@@ -4,30 +4,38 @@ one exchange file: nothing may be lost and success never reported wrongly.
 
     runs_together.py overlap --program PATH [--launcher CMD] [--fault-library LIB]
     runs_together.py kill    --program PATH [--launcher CMD] [--fault-library LIB]
+    runs_together.py three   --program PATH --fault-library LIB
         [--measure] [--wrong-result]
 
 overlap: pairs of runs. In most, the first run is stopped (SIGSTOP) once it
 holds the lock or has begun to move the host's file, the second runs to its
-end, and then the first goes on; the rest are started together. The first is
-stopped at each of its file calls in turn (natively, by the fault library) or
-at each directory event of its run (under Wine, watched with inotifywait).
+end, and then the first goes on; then three runs are started together, as
+"chamfer /c5 & chamfer /c5 & chamfer /c5" starts them. The first is stopped at
+each of its file calls in turn (natively, by the fault library) or at each
+directory event of its run (under Wine, watched with inotifywait).
 
 kill: a run killed (SIGKILL) at each of its file calls (natively) or at each
 rename of its file (under Wine), then a second run.
 
-What must hold afterwards, in every pair:
-  - each run either succeeded (status 0) or ended with the lock's message
-    (status -1) and touched nothing while the other held the lock;
-  - one success: JWC_TEMP.TXT holds the result and nothing else is left;
-  - two successes: only where the runs did not overlap, and JWC_TEMP.TXT then
-    holds the second run's result over the first's;
-  - a run killed, then a second run: the second succeeds, and JWC_TEMP.TXT
-    holds the result (or, where the killed run had put its result back
-    already, the second run's result over it).
+three (natively): the race of three runs over a lock file that loses its name.
+B is stopped once it has opened chamfer.lock and before it locks it; the file
+is removed (as by hand, or by a run of an older chamfer at its end); C makes
+a new one and is stopped once it holds its lock; then B goes on. B must find
+that its file has no name any more and end with the lock's message, touching
+nothing, while C holds the folder; C then finishes.
+
+What must hold afterwards, in every pair or three:
+  - one run succeeded (status 0); every other one ended with the lock's
+    message, or (once the result was put back) with the message that
+    JWC_TEMP.TXT holds the last run's result, status -1, and touched nothing;
+  - JWC_TEMP.TXT holds the result, and only the lock file is left beside it:
+    a result is never chamfered again;
+  - a run killed, then a second run: the second succeeds and JWC_TEMP.TXT
+    holds the result, or, where the killed run had put its result back
+    already, the second says so and leaves it as it is.
 The result of the input is derived by hand from a small example (three
 points, one corner cut): the input's padding comments are copied through in
-their place. The second run's result over the first's is whatever one run
-alone makes of the result.
+their place.
 
 Every pair's verdict is printed; the counts come last. --measure prints the
 counts and exits 0 however they come out (to measure older programs).
@@ -49,6 +57,8 @@ from harness import command, fault_env, listing, read
 LOCK = "chamfer.lock"
 OWN_GROUP = {"process_group": 0} if sys.version_info >= (3, 11) else {"preexec_fn": os.setpgrp}
 HELD = b"Another run of chamfer is working in this folder (it holds chamfer.lock): try again once it has ended \n"
+LAST = b"JWC_TEMP.TXT holds the result of the last run: the CAD program has written no new exchange file \n"
+LEFT = {"JWC_TEMP.TXT", LOCK}
 # Comment lines and their widths: natively a few reads and writes of each file;
 # under Wine, a run long enough to be caught in the middle.
 PADDING = (2000, 0)
@@ -85,7 +95,6 @@ class Runner:
         self.input, self.result = exchange_file(*(WINE_PADDING if self.wine else PADDING))
         if opts.wrong_result:
             self.result = self.result.replace(b"lc2", b"lc3")
-        self.rerun = None
 
     def start(self, work, signal_at=None, tag="run"):
         env = dict(self.env)
@@ -132,21 +141,6 @@ class Runner:
         self.wait(proc)
         return proc
 
-    def second_over_first(self):
-        """What one run alone makes of the result."""
-        if self.rerun is None:
-            base = tempfile.mkdtemp(prefix="chamfer-rerun-")
-            work = os.path.join(base, "dir")
-            os.mkdir(work)
-            with open(os.path.join(work, "jwc_temp.txt"), "wb") as f:
-                f.write(self.result)
-            proc = self.alone(work)
-            if proc.status != 0:
-                raise SystemExit("a run over the result alone failed with status %d" % proc.status)
-            self.rerun = read(os.path.join(work, "JWC_TEMP.TXT"))
-            shutil.rmtree(base)
-        return self.rerun
-
 
 def holds_flock(pid, path):
     """True when process pid holds a flock lock on the file at path (natively,
@@ -163,6 +157,23 @@ def holds_flock(pid, path):
     return False
 
 
+def has_open(pid, path):
+    """True when process pid has the file at path open (natively, from /proc)."""
+    try:
+        named = os.stat(path)
+    except FileNotFoundError:
+        return False
+    fds = "/proc/%d/fd" % pid
+    for fd in os.listdir(fds):
+        try:
+            st = os.stat(os.path.join(fds, fd))
+        except OSError:
+            continue
+        if (st.st_dev, st.st_ino) == (named.st_dev, named.st_ino):
+            return True
+    return False
+
+
 def fresh(runner):
     base = tempfile.mkdtemp(prefix="chamfer-together-")
     work = os.path.join(base, "dir")
@@ -172,32 +183,35 @@ def fresh(runner):
     return base, work
 
 
-def outcome(runner, runs, work, overlapped):
-    """The faults of a pair of finished runs."""
+def refused(p):
+    """True when run p ended with one of the messages of a run that touches nothing."""
+    return p.status in (-1, 255) and p.stderr in (HELD, LAST)
+
+
+def outcome(runner, runs, work):
+    """The faults of runs over one input that have all ended, and whether
+    the host's data were lost or a success reported wrongly."""
     faults = []
     ok = [p for p in runs if p.status == 0]
     for p in runs:
-        if p.status != 0 and not (p.status in (-1, 255) and p.stderr == HELD):
+        if p.status != 0 and not refused(p):
             faults.append("a run ended with status %d and %r" % (p.status, p.stderr[:120]))
     files = listing(work)
     final = files.get("JWC_TEMP.TXT")
-    if len(ok) == 2 and overlapped:
-        faults.append("both runs reported success, though they overlapped")
-    elif len(ok) == 2 and final != runner.second_over_first():
-        faults.append("both runs reported success, but JWC_TEMP.TXT is not the second run's result over the first's")
+    if len(ok) > 1:
+        faults.append("%d runs reported success: the result was chamfered again" % len(ok))
     elif len(ok) == 1 and final != runner.result:
         faults.append("one run reported success, but JWC_TEMP.TXT does not hold the result")
     elif not ok:
         faults.append("no run succeeded")
-    if set(files) != {"JWC_TEMP.TXT"}:
+    if set(files) != LEFT:
         faults.append("the directory holds %s" % ", ".join(files))
-    garbled = final is not None and final not in (runner.input, runner.result, runner.second_over_first())
+    garbled = final is not None and final not in (runner.input, runner.result)
     if garbled:
-        faults.append("JWC_TEMP.TXT is garbled: %d bytes, neither the input nor a result" % len(final))
+        faults.append("JWC_TEMP.TXT is garbled: %d bytes, neither the input nor the result" % len(final))
     # The worst of these: the host's data gone, or a success that is not one.
     kept = runner.input in files.values() or runner.result in files.values()
-    lost = garbled or (len(ok) == 2 and (overlapped or final != runner.second_over_first())) or \
-        (len(ok) == 1 and final != runner.result) or (not ok and not kept)
+    lost = garbled or len(ok) > 1 or (len(ok) == 1 and final != runner.result) or (not ok and not kept)
     return faults, lost
 
 
@@ -310,7 +324,7 @@ def overlap(runner, report):
             runner.wait(first)
         if overlapped and first.status != 0:
             faults.append("the first run, stopped while it held the lock, did not finish")
-        more, bad = outcome(runner, [first, second], work, overlapped)
+        more, bad = outcome(runner, [first, second], work)
         faults += more
         lost += bad
         pairs += 1
@@ -322,17 +336,17 @@ def overlap(runner, report):
     together = 10
     for n in range(together):
         base, work = fresh(runner)
-        runs = [runner.start(work, tag="a"), runner.start(work, tag="b")]
+        runs = [runner.start(work, tag=tag) for tag in ("a", "b", "c")]
         for p in runs:
             runner.wait(p)
-        faults, bad = outcome(runner, runs, work, overlapped=False)
+        faults, bad = outcome(runner, runs, work)
         lost += bad
         overlapping = any(p.stderr == HELD for p in runs)
-        note = "overlapping" if overlapping else "not seen to overlap"
+        note = "overlapping" if overlapping else "one after the other"
         sure += overlapping
         pairs += 1
         failed += bool(faults)
-        report("pair %d (started together, %s): %s" % (pairs, note, "; ".join(faults) or "ok"))
+        report("three %d (started together, %s): %s" % (n + 1, note, "; ".join(faults) or "ok"))
         shutil.rmtree(base)
     return ("%d pairs, %d of them overlapping, %d failed (%d with data lost or a wrong success)"
             % (pairs, sure, failed, lost)), failed
@@ -369,36 +383,92 @@ def kill(runner, report):
                 report("kill %d (%s): the run ended before the kill" % (k, where))
                 continue
             break
-        if runner.wine:
-            # Wine closes a killed process's handles, and so removes its lock
-            # file, a moment after the process is seen to have ended.
-            for wait in range(200):
-                if not os.path.exists(os.path.join(work, LOCK)):
-                    break
-                time.sleep(0.05)
         left = listing(work)
         finished = left.get("JWC_TEMP.TXT") == runner.result  # the result was put back
         second = runner.alone(work)
+        # Wine closes a killed process's handles, the lock's among them, a
+        # moment after the process is seen to have ended: a run started in
+        # that moment finds the lock held and touches nothing.
+        tries = 1
+        while runner.wine and second.stderr == HELD and listing(work) == left and tries < 50:
+            time.sleep(0.1)
+            second = runner.alone(work)
+            tries += 1
         faults = []
-        if second.status != 0:
+        if finished and not (refused(second) and second.stderr == LAST):
+            faults.append("the second run over the result put back ended with status %d and %r, not the last "
+                          "result's message" % (second.status, second.stderr[:120]))
+        elif not finished and second.status != 0:
             faults.append("the second run ended with status %d and %r" % (second.status, second.stderr[:120]))
         files = listing(work)
-        want = runner.second_over_first() if finished else runner.result
-        if files.get("JWC_TEMP.TXT") != want:
-            faults.append("JWC_TEMP.TXT does not hold the %s" %
-                          ("second run's result over the first's" if finished else "result"))
-        if set(files) != {"JWC_TEMP.TXT"}:
+        if files.get("JWC_TEMP.TXT") != runner.result:
+            faults.append("JWC_TEMP.TXT does not hold the result")
+        if set(files) != LEFT:
             faults.append("the directory holds %s" % ", ".join(files))
         kills += 1
         failed += bool(faults)
-        report("kill %d (%s; left %s): %s" % (kills, where, ", ".join(left), "; ".join(faults) or "ok"))
+        report("kill %d (%s; left %s%s): %s" % (kills, where, ", ".join(left),
+                                                "; %d tries" % tries if tries > 1 else "", "; ".join(faults) or "ok"))
         shutil.rmtree(base)
     return "%d kills, %d failed" % (kills, failed), failed
 
 
+def stopped_when(runner, work, tag, wanted):
+    """Starts a run that stops at its first file call, then at each next one
+    in turn, until it is stopped where wanted(run) holds; returns it stopped
+    there, or None when it ends first. A run stopped before that is killed
+    there: it must not have touched the exchange file yet (wanted comes first)."""
+    for k in range(1, 12):
+        proc = runner.start(work, "STOP:%d" % k, tag)
+        if not runner.wait(proc, stopped=True):
+            return None
+        if wanted(proc):
+            return proc
+        os.kill(proc.pid, signal.SIGKILL)
+        runner.wait(proc)
+    return None
+
+
+def three(runner, report):
+    """B has opened the lock file, which then loses its name; C makes a new
+    one and holds it; B goes on."""
+    if runner.wine:
+        raise SystemExit("three runs over a lock file that loses its name: natively only")
+    base, work = fresh(runner)
+    lock = os.path.join(work, LOCK)
+    b = stopped_when(runner, work, "b", lambda p: has_open(p.pid, lock) and not holds_flock(p.pid, lock))
+    if b is None:
+        shutil.rmtree(base)
+        return "no point at which B has the lock file open, unlocked", 1
+    os.remove(lock)
+    c = stopped_when(runner, work, "c", lambda p: holds_flock(p.pid, lock))
+    faults = []
+    if c is None:
+        faults.append("C never held the new lock file")
+        os.kill(b.pid, signal.SIGCONT)
+        runner.wait(b)
+    else:
+        at_pause = listing(work)
+        os.kill(b.pid, signal.SIGCONT)
+        runner.wait(b)
+        if listing(work) != at_pause:
+            faults.append("B changed the folder while C held it")
+        if b.stderr != HELD:
+            faults.append("B, whose lock file lost its name, ended with status %d and %r, not the lock's message"
+                          % (b.status, b.stderr[:120]))
+        os.kill(c.pid, signal.SIGCONT)
+        runner.wait(c)
+        more, bad = outcome(runner, [b, c], work)
+        faults += more
+    report("three runs: B stopped with the lock file open, the file removed, C stopped holding a new one: %s"
+           % ("; ".join(faults) or "ok"))
+    shutil.rmtree(base)
+    return "1 race, %d faults" % len(faults), len(faults)
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("test", choices=["overlap", "kill"])
+    parser.add_argument("test", choices=["overlap", "kill", "three"])
     parser.add_argument("--program", required=True)
     parser.add_argument("--launcher", default="")
     parser.add_argument("--fault-library", default="")
@@ -407,7 +477,7 @@ def main():
     opts = parser.parse_args()
     runner = Runner(opts)
     started = time.monotonic()
-    summary, failed = (overlap if opts.test == "overlap" else kill)(runner, print)
+    summary, failed = {"overlap": overlap, "kill": kill, "three": three}[opts.test](runner, print)
     print("%s: %s in %.1f s" % (opts.test, summary, time.monotonic() - started))
     if failed and not opts.measure:
         print("FAILED %s: %s" % (opts.test, summary))

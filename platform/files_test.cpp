@@ -1,0 +1,56 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/support.h"
+
+namespace {
+
+// The result's stamp: its last-write time set back, so that the host
+// writing the file again, at once and with the same bytes, moves it.
+TEST(Stamp, AnyLaterWriteMovesTheIdentity) {
+  std::string path = scratch_path("result");
+  const std::string bytes = "lg0\r\nly0\r\nlt1\r\nlc2\r\n";
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+  ASSERT_EQ(std::fflush(f), 0);
+  PfFileId before, stamped, named;
+  ASSERT_TRUE(pf_file_id(path.c_str(), before));
+  ASSERT_TRUE(pf_stamp(f, stamped));
+  ASSERT_TRUE(pf_sync(f));
+  std::fclose(f);
+
+  // Whole even seconds, a few before the write; the rest of the identity kept.
+  ASSERT_TRUE(pf_file_id(path.c_str(), named));
+  EXPECT_TRUE(pf_same_file(named, stamped));
+  EXPECT_EQ(stamped.size, bytes.size());
+  EXPECT_EQ(stamped.index, before.index);
+  EXPECT_EQ(stamped.time_ns, 0u);
+#ifdef _WIN32
+  const std::int64_t second = 10000000;
+#else
+  const std::int64_t second = 1;
+#endif
+  EXPECT_EQ(stamped.time % (2 * second), 0);
+  EXPECT_LE(stamped.time, before.time - kStampBackSeconds * second);
+  EXPECT_GT(stamped.time, before.time - (kStampBackSeconds + 3) * second);
+
+  // The same bytes written again into the same file, at once.
+  write_bytes(path, bytes);
+  PfFileId again;
+  ASSERT_TRUE(pf_file_id(path.c_str(), again));
+  EXPECT_FALSE(pf_same_file(again, stamped));
+}
+
+TEST(Stamp, NoIdentityWithoutAFile) {
+  PfFileId id;
+  EXPECT_FALSE(pf_file_id(scratch_path("missing").c_str(), id));
+  std::string folder = scratch_path("");
+  EXPECT_FALSE(pf_file_id(folder.c_str(), id));
+}
+
+}  // namespace
