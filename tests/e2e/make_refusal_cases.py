@@ -103,7 +103,7 @@ def main():
     case("refused_cut_not_finite", "a first side of 2e200 puts the cut at point 2 beyond any number: named",
          points(*pts), "the cut at the corner at point 2 is not a finite number", stored=numbers(*pts))
 
-    # The sharp corner: t at point 2 is far longer than the first side.
+    # A sharp corner: t at point 2 is far longer than the first side.
     p = [(0, 0), (100, 0), (0, 2), (0, 40)]
     need = cut(p[0], p[1], p[2])
     case("refused_cuts_past_side",
