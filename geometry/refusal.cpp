@@ -68,12 +68,9 @@ void add_reason(Text& t, bool ja, const Reason& why) {
       add_side(t, ja, why);
       return ja ? add(t, "長すぎて測れない") : add(t, "too long to measure");
     case Refusal::kTurnsBack:
-      if (ja) {
-        add_corner(t, ja, why.corner);
-        return add(t, "でまっすぐ折り返している。曲がりは %.1f 度", why.turn);
-      }
       add_corner(t, ja, why.corner);
-      return add(t, "turns straight back on itself (%.1f degrees)", why.turn);
+      return ja ? add(t, "でまっすぐ折り返している。曲がりは %.1f 度", why.turn)
+                : add(t, "turns straight back on itself (%.1f degrees)", why.turn);
     case Refusal::kCutNotFinite:
       if (ja) {
         add_corner(t, ja, why.corner);

@@ -22,7 +22,8 @@ void take_id(const struct stat& st, PfFileId& id) {
 
 bool pf_rename(const char* from, const char* to) { return std::rename(from, to) == 0; }
 
-bool pf_rename_own(const char* from, const char* to) { return std::rename(from, to) == 0; }
+// Natively a rename always acts on a link itself: nothing more to look at.
+bool pf_rename_own(const char* from, const char* to) { return pf_rename(from, to); }
 
 bool pf_put_in_place(const char* from, const char* to) {
   if (std::rename(from, to) != 0) return false;
