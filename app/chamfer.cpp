@@ -11,8 +11,6 @@ namespace {
 
 Point P(int k) { return Point{run.PX[k], run.PY[k]}; }
 
-void draw(Point from, Point to) { Sen(from.x, from.y, to.x, to.y); }
-
 // The options as given: /c and /g before the width is worked out from them.
 void trace_input() {
   std::printf("# TOBARIKU ----  POINTcnt<%d>----- \n", run.iPOINTcnt);
@@ -21,7 +19,10 @@ void trace_input() {
   std::printf("#     COMMAND-Option /c(%.1f) /g(%.1f)\n", run.Men, run.GMen);
 }
 
-void trace_count(int n, double width) {
+// The points of the outline as it is cut (one more when it closes), and the
+// width it is cut with.
+void trace_count(const Corners& c, double width) {
+  int n = c.count + 2;
   if (traces_run()) std::printf("# Ccnt(%d) i(%d) Men(%.2f)\n", n, n > 3 ? n : 3, width);
 }
 
@@ -33,31 +34,17 @@ void trace_refusal(const Reason& why) {
 void trace_sharp(const Corners& c) {
   static char text[kRefusalTextMax];
   for (int k = 0; k < c.count; ++k)
-    if (c.cut[k].sharp) std::printf("# left sharp: %s\n", sharp_text(text, sizeof text, c.cut[k]));
+    if (c.cut[k].sharp) std::printf("# left sharp: %s\n", sharp_text(text, sizeof text, c.cut[k], c.reason.round));
 }
 
-// The segments of an outline cut as `c` says, from `first` to `last` (its
-// first and last points as read), in drawing order.
-void draw_outline(const Corners& c, Point first, Point last, double width) {
-  if (c.count == 0) {  // two points: one side, no corner
-    trace_count(2, width);
-    draw(first, last);
-    return;
+// Writes the strokes the geometry planned: a line with Sen, a round with
+// Kdci (flatness 1, a circle's arc; tilt 0).
+void draw_outline(const Corners& c) {
+  for (int k = 0; k < c.strokes; ++k) {
+    const Stroke& s = c.stroke[k];
+    if (s.is_arc) Kdci(s.arc.centre.x, s.arc.centre.y, s.arc.radius, s.arc.start, s.arc.end, 1.0, 0.0);
+    else Sen(s.from.x, s.from.y, s.to.x, s.to.y);
   }
-  const Cut* cut = c.cut;
-  int end = c.count - 1;
-  // A corner left sharp draws no cut: its sides meet at its point.
-  auto draw_cut = [](const Cut& x) {
-    if (!x.sharp) draw(x.S, x.E);
-  };
-  draw(c.closed ? cut[end].E : first, cut[0].S);
-  for (int k = 0; k < end; ++k) {
-    draw_cut(cut[k]);
-    draw(cut[k].E, cut[k + 1].S);
-  }
-  trace_count(c.count + 2, width);
-  draw_cut(cut[end]);
-  if (!c.closed) draw(cut[end].E, last);
 }
 
 }  // namespace
@@ -77,8 +64,9 @@ unsigned points_without_record() {
 
 CutRule chamfer_rule() {
   return CutRule{.size = chamfer_width(run.Men, run.GMen, run.G_SCALE, run.GROUP),
-                 .legs = run.isLeg,
-                 .partial = run.isPartial};
+                 .legs = run.isLeg && !run.isRound,
+                 .partial = run.isPartial,
+                 .round = run.isRound};
 }
 
 Corners plan_chamfer(const CutRule& rule) {
@@ -102,7 +90,8 @@ int TOBARIKU() {
     return 1;
   }
   if (traces_input()) trace_sharp(c);
-  draw_outline(c, P(1), P(run.iPOINTcnt), rule.size);
+  trace_count(c, rule.size);
+  draw_outline(c);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "geometry/corners.h"
+#include "platform/pieces.h"
 
 // The width the chamfer cuts with: `GMen` divided by the scale of layer group
 // `group` when a /g width was given (`GMen` above 0; a group outside 0 to 15
@@ -10,7 +11,7 @@
 double chamfer_width(double Men, double GMen, const double (&G_SCALE)[16], int group);
 
 // The rule the chamfer cuts with: the width as chamfer_width gives it, and
-// the drafter's switches /l and /p.
+// the drafter's switches /l, /p and /k (round corners, over /l).
 CutRule chamfer_rule();
 
 // What the chamfer decides for the run's points cut by `rule`, with nothing
@@ -19,7 +20,8 @@ CutRule chamfer_rule();
 Corners plan_chamfer(const CutRule& rule);
 
 // Draws the outline through points 1 to run.iPOINTcnt with every corner cut
-// off (under /p, those that fit), writing the segments with Sen. Returns 0
+// off (under /p, those that fit), writing the segments with Sen and, under
+// /k, each corner's round with Kdci. Returns 0
 // when the segments were written, 1 when the points cannot be cut (nothing
 // is written then, and run.refusal says why). From test level 1 on, it
 // prints its input, a line "# left sharp: ..." for each corner left sharp,
@@ -34,6 +36,8 @@ int TOBARIKU();
 // under /r: in Japanese, in Shift_JIS, at most kHostReasonMax bytes, so that
 // the record it goes into is one line the host reads whole.
 inline constexpr int kHostReasonMax = 250;
+// That record, "h# " and the reason, with its line end: one piece.
+static_assert(sizeof "h# " - 1 + kHostReasonMax + sizeof "\n" - 1 == kPieceMax);
 const char* host_reason();
 
 // The points of the outline that no point record gave, as bits 1 to HPmax:

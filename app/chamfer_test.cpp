@@ -321,6 +321,33 @@ TEST_F(Chamfer, PartialLeavesSharpTheCornersThatDoNotFit) {
             "point 3 has 2.464 left\n");
 }
 
+// Round corners: the right angle rounded with R5, the arc record where the
+// cut line would stand; with /l as well, the same. Under /p the corner left
+// sharp is named in the words of a round.
+TEST_F(Chamfer, RoundsDrawnAsArcs) {
+  const std::string rounded =
+      " 0.000000000000 0.000000000000 95.000000000000 0.000000000000 \r\n"
+      "ci 95.000000000000 5.000000000000 5.000000000000 270.000000000000 0.000000000000 "
+      "1.000000000000 0.000000000000 \r\n"
+      " 100.000000000000 5.000000000000 100.000000000000 100.000000000000 \r\n";
+  for (bool legs : {false, true}) {
+    init_run_state();
+    run.isRound = true;
+    run.isLeg = legs;
+    Result r = cut({{0, 0}, {100, 0}, {100, 100}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, rounded) << legs;
+  }
+  init_run_state();
+  run.isRound = run.isPartial = true;
+  run.isTest = 1;
+  Result r = cut({{0, 0}, {80, 0}, {80, 6}, {160, 6}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.trace.substr(r.trace.find("# left sharp")),
+            "# left sharp: the corner at point 3: its round needs 5.000 from the corner, the side from point 2 to "
+            "point 3 has 1.000 left\n");
+}
+
 // Every corner sharp: a closed outline drawn as its plain sides.
 TEST_F(Chamfer, PartialWithEveryCornerSharpDrawsTheSides) {
   run.isPartial = true;
@@ -333,23 +360,25 @@ TEST_F(Chamfer, PartialWithEveryCornerSharpDrawsTheSides) {
             " 0.000000000000 2.000000000000 0.000000000000 0.000000000000 \r\n");
 }
 
-// The reason for the host: Japanese in Shift_JIS, "点 3 から点 4 の辺は..."
+// The reason for the host: Japanese in Shift_JIS, "点3－点4間の辺の長さ..."
 // for a short side, and never longer than one record of the host holds,
 // cut between characters.
 TEST_F(Chamfer, ReasonForTheHost) {
   Result r = cut({{0, 0}, {100, 0}, {100, 100}, {96, 100}});
   ASSERT_EQ(r.status, 1);
   EXPECT_EQ(std::string(host_reason()),
-            "\x93\x5F 3 \x82\xA9\x82\xE7\x93\x5F 4 \x82\xCC\x95\xD3\x82\xCD\x92\xB7\x82\xB3 4.000 \x82\xC5\x81\x41"
-            "\x95\x9D\x82\xCC 2 \x94\x7B 10.000 \x82\xE6\x82\xE8\x92\x5A\x82\xA2");
-  // Cuts that need 1e26 (27 digits) on a side of 19 points, of which 2 to 19
-  // have no record: 251 bytes, the 250th the first of a character's two, so
-  // that the reason stops before that character, at 249.
+            "\x93_3\x81|\x93_4\x8A\xD4\x82\xCC\x95\xD3\x82\xCC\x92\xB7\x82\xB3 4.000 \x82\xAA\x95\x9D\x82\xCC"
+            "2\x94{\x81i10.000\x81j\x96\xA2\x96\x9E\x82\xCC\x82\xBD\x82\xDF\x81"
+            "A\x96\xCA\x8E\xE6\x82\xE8\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1");
+  // Cuts that need 10 on a side of 100 between points 12 and 13, in an
+  // outline of 19 points of which 2 to 19 have no record: 281 bytes, the
+  // 250th the first of a character's two, so that the reason stops before
+  // that character, at 249.
   init_run_state();
   run.iPOINTcnt = 19;
   run.hasRecord[1] = true;
   run.refusal.refusal = Refusal::kCutsPastSide;
-  run.refusal.from = 12, run.refusal.to = 13, run.refusal.length = 100, run.refusal.needed = 1e26;
+  run.refusal.from = 12, run.refusal.to = 13, run.refusal.length = 100, run.refusal.needed = 10;
   run.refusal.cutters = 2, run.refusal.cutter[0] = 12, run.refusal.cutter[1] = 13;
   std::string reason = host_reason();
   EXPECT_EQ(reason.size(), 249u);

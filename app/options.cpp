@@ -51,6 +51,9 @@ void opt(const char* arg) {
     case 'r':
       run.isReason = switched_on(value);
       break;
+    case 'k':  // "kado", the corner: rounded
+      run.isRound = switched_on(value);
+      break;
     case 'b': case 'd': case 'e': case 'f': case 'h': case 'm':
     case 'n': case 'o': case 's': case 'u': case 'w':
       break;  // accepted, with no effect on the run

@@ -78,7 +78,7 @@ TEST(Options, SetTheSettings) {
 TEST(Options, Switches) {
   struct Row {
     std::vector<const char*> args;
-    bool leg, partial, reason;
+    bool leg, partial, reason, round = false;
   } rows[] = {
       {{}, false, false, false},
       {{"/l"}, true, false, false},
@@ -95,6 +95,11 @@ TEST(Options, Switches) {
       {{"/r"}, false, false, true},
       {{"/r", "/t1", "/R0"}, false, false, false},
       {{"/l", "/p", "/r"}, true, true, true},
+      {{"/k"}, false, false, false, true},
+      {{"-K"}, false, false, false, true},
+      {{"/k0"}, false, false, false, false},
+      {{"/k", "/c3", "/kx"}, false, false, false, false},
+      {{"/k0", "/l", "/k"}, true, false, false, true},
   };
   for (const Row& r : rows) {
     std::string args;
@@ -106,6 +111,7 @@ TEST(Options, Switches) {
     EXPECT_EQ(run.isLeg, r.leg) << args;
     EXPECT_EQ(run.isPartial, r.partial) << args;
     EXPECT_EQ(run.isReason, r.reason) << args;
+    EXPECT_EQ(run.isRound, r.round) << args;
   }
 }
 

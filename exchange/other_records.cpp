@@ -69,7 +69,3 @@ void MojiOutD2(double x, double y, int first, int second) {
 }
 
 void Kci(double x, double y, double r) { tf_printf(run.fpw, "ci %.12f %.12f %.12f \n", x, y, r); }
-
-void Kdci(double a, double b, double c, double d, double e, double f, double g) {
-  tf_printf(run.fpw, "ci %.12f %.12f %.12f %.12f %.12f %.12f %.12f \n", a, b, c, d, e, f, g);
-}

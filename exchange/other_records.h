@@ -26,4 +26,3 @@ void MojiOutSD(double x, double y, double value, const char* text);
 void MojiOutD1(double x, double y, int n);
 void MojiOutD2(double x, double y, int first, int second);
 void Kci(double x, double y, double r);
-void Kdci(double a, double b, double c, double d, double e, double f, double g);

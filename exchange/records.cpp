@@ -14,6 +14,10 @@ void Sen(double x1, double y1, double x2, double y2) {
   tf_printf(run.fpw, " %.12f %.12f %.12f %.12f \n", x1, y1, x2, y2);
 }
 
+void Kdci(double a, double b, double c, double d, double e, double f, double g) {
+  tf_printf(run.fpw, "ci %.12f %.12f %.12f %.12f %.12f %.12f %.12f \n", a, b, c, d, e, f, g);
+}
+
 void ChamferFailOut(const char* reason) {
   if (reason == nullptr)
     tf_printf(run.fpw, "h# TOBARIKU " SJIS_TOO_CLOSE "------ \n"

@@ -6,8 +6,14 @@
 #pragma once
 
 // Writes the segment record from (x1, y1) to (x2, y2). The chamfer draws
-// everything with it.
+// every side and every cut line with it.
 void Sen(double x1, double y1, double x2, double y2);
+
+// Writes the arc record "ci": the centre (a, b), the radius c, the start
+// angle d and the end angle e in degrees (counter-clockwise from the x axis,
+// the arc drawn counter-clockwise from d to e), the flatness f (1 for a
+// circle's arc) and the tilt g. Round corners are drawn with it.
+void Kdci(double a, double b, double c, double d, double e, double f, double g);
 
 // Writes the two lines that tell the host its points could not be chamfered;
 // with a `reason` (Shift_JIS, one line), a line that gives it between them.

@@ -23,6 +23,18 @@ TEST_F(Records, Segment) {
             " -1.500000000000 123456789.123456791043 1000000000000000.000000000000 -0.000000000000 \r\n");
 }
 
+// The arc record of a round: seven numbers, a blank before the line end.
+TEST_F(Records, Arc) {
+  begin_output();
+  Kdci(95, 5, 5, 270, 0, 1, 0);
+  Kdci(-1.5, 1e15, 0.25, 359.9999999999994, 0.0000000000004, 1, 0);
+  EXPECT_EQ(end_output(),
+            "ci 95.000000000000 5.000000000000 5.000000000000 270.000000000000 0.000000000000 "
+            "1.000000000000 0.000000000000 \r\n"
+            "ci -1.500000000000 1000000000000000.000000000000 0.250000000000 359.999999999999 0.000000000000 "
+            "1.000000000000 0.000000000000 \r\n");
+}
+
 // The host's messages, byte for byte in Shift_JIS.
 TEST_F(Records, Messages) {
   begin_output();

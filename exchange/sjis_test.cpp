@@ -42,18 +42,31 @@ TEST(Sjis, UnknownCharactersShow) {
   EXPECT_EQ(unknown, 3);
 }
 
-// Every reason the program gives in Japanese is written whole in Shift_JIS.
-TEST(Sjis, EveryReasonInJapaneseIsKnown) {
-  for (int r = static_cast<int>(Refusal::kNone); r <= static_cast<int>(Refusal::kCutsPastSide); ++r) {
-    Reason why;
-    why.refusal = static_cast<Refusal>(r);
-    why.number = 20, why.from = 3, why.to = 4, why.corner = 2, why.length = 4, why.needed = 10, why.turn = 180;
-    why.cutters = 2, why.cutter[0] = 3, why.cutter[1] = 4, why.cutter_turn[0] = 90, why.cutter_turn[1] = 135;
-    char text[kRefusalTextMax];
-    refusal_text(text, sizeof text, why, 1u << 2 | 1u << 5, Language::kJapanese);
-    int unknown = 0;
-    sjis(text, 1024, &unknown);
-    EXPECT_EQ(unknown, 0) << r << ": " << text;
+// Every reason the program gives in Japanese, with a chamfer and with a
+// round, is written whole in Shift_JIS, and fits the host's line: "h# " and
+// the reason in at most 253 bytes, with the longest numbers each reason can
+// hold (a record number of ten digits, lengths as far as a double goes,
+// points 18 and 19, turns of 180 degrees) and a point named as one no record
+// gave. (A line that names many such points as well is cut short, between
+// two characters: see CutOnlyBetweenCharacters.)
+TEST(Sjis, EveryReasonInJapaneseFitsTheHostsLine) {
+  for (bool round : {false, true}) {
+    for (int r = static_cast<int>(Refusal::kNone); r <= static_cast<int>(Refusal::kCutsPastSide); ++r) {
+      for (double length : {999999999999.999, -1.7976931348623157e308}) {
+        Reason why;
+        why.refusal = static_cast<Refusal>(r);
+        why.round = round;
+        why.number = 2147483647, why.from = 19, why.to = 18, why.corner = 19;
+        why.length = length, why.needed = length, why.turn = 180;
+        why.cutters = 2, why.cutter[0] = 18, why.cutter[1] = 19, why.cutter_turn[0] = 180, why.cutter_turn[1] = 180;
+        char text[kRefusalTextMax];
+        refusal_text(text, sizeof text, why, 1u << 19, Language::kJapanese);
+        int unknown = 0;
+        std::string line = "h# " + sjis(text, 1024, &unknown);
+        EXPECT_EQ(unknown, 0) << r << ": " << text;
+        EXPECT_LE(line.size(), 253u) << r << (round ? " round" : "") << ": " << text;
+      }
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 #include "geometry/corners.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -10,6 +12,10 @@ namespace {
 // give cuts 1e16 times the width; 1e-9 refuses only turns within about 2e-9
 // rad of 180 degrees, where the cut would already exceed 5e8 times the width.
 constexpr double kStraightBack = 1e-9;
+
+// Distances of cuts that differ by no more than this part of the larger
+// count as equal.
+constexpr double kSameDistance = 1e-9;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -21,38 +27,308 @@ Point along(Point origin, double angle, double length) {
 
 bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-// The size of a turn from direction a1 to a2, in degrees from 0 to 180.
-double turn_degrees(double a1, double a2) {
-  double turn = std::fabs(std::remainder(a2 - a1, 2 * kPi));
-  return turn * 180 / kPi;
+double degrees(double radians) { return radians * 180 / kPi; }
+
+// ---- Numbers as the records write them -------------------------------------
+
+// Every number of a record has 12 decimals. Room for the longest: 309 digits,
+// the point, 12 decimals, a sign.
+constexpr int kWrittenRoom = 330;
+
+void write_number(char (&out)[kWrittenRoom], double value) { std::snprintf(out, sizeof out, "%.12f", value); }
+
+bool written_alike(double a, double b) {
+  char x[kWrittenRoom], y[kWrittenRoom];
+  write_number(x, a);
+  write_number(y, b);
+  return std::strcmp(x, y) == 0;
 }
 
-Corners refused(const Reason& why) {
-  Corners c{};
-  c.reason = why;
-  return c;
+bool written_alike(Point a, Point b) { return written_alike(a.x, b.x) && written_alike(a.y, b.y); }
+
+// An angle in degrees brought into [0, 360) as it is written: one that would
+// be written 360.000000000000 is 0.
+double written_angle(double angle) {
+  angle = std::fmod(angle, 360.0);
+  if (angle < 0) angle += 360.0;
+  return written_alike(angle, 360.0) ? 0.0 : angle;
 }
 
-Corners refused(Refusal refusal) {
+// ---- Refusals -------------------------------------------------------------
+
+Reason refusal(Refusal r) {
   Reason why;
-  why.refusal = refusal;
-  return refused(why);
+  why.refusal = r;
+  return why;
 }
 
-Corners refused_side(Refusal refusal, int from, int to, double length, double needed) {
-  Reason why;
-  why.refusal = refusal;
+Reason side_refusal(Refusal r, int from, int to, double length, double needed) {
+  Reason why = refusal(r);
   why.from = from, why.to = to;
   why.length = length, why.needed = needed;
-  return refused(why);
+  return why;
 }
 
-Corners refused_corner(Refusal refusal, int corner, double turn) {
-  Reason why;
-  why.refusal = refusal;
+Reason corner_refusal(Refusal r, int corner, double turn) {
+  Reason why = refusal(r);
   why.corner = corner;
   why.turn = turn;
-  return refused(why);
+  return why;
+}
+
+bool refuses(const Reason& why) { return why.refusal != Refusal::kNone; }
+
+// ---- The outline as the cuts see it ----------------------------------------
+
+// m points: an open outline's as given; a closed one's with the last moved
+// onto the first and the second repeated after it, so that the first point is
+// the corner at at[m - 2]. The corner at at[k], for k from 1 to m - 2, is
+// between the incoming side from at[k - 1] and the outgoing side to
+// at[k + 1]; it is cut[k - 1] of the result. Beside the points, what step 4
+// finds at each corner.
+struct Outline {
+  Point at[HPmax + 1];
+  int number[HPmax + 1];  // each point's host number
+  int m = 0;
+  bool closed = false;
+  double in[HPmax + 1] = {}, out[HPmax + 1] = {};  // the directions of the two sides
+  double t[HPmax + 1] = {};                        // the cut's distance from the corner
+};
+
+double side(const Outline& o, int k) { return distance(o.at[k], o.at[k + 1]); }
+
+// The corners at the far ends of corner k's incoming and outgoing sides; 0
+// for an open outline's end points, which cut nothing.
+int corner_before(const Outline& o, int k) { return k > 1 ? k - 1 : o.closed ? o.m - 2 : 0; }
+int corner_after(const Outline& o, int k) { return k < o.m - 2 ? k + 1 : o.closed ? 1 : 0; }
+
+// ---- Step 1: the points -----------------------------------------------------
+
+Reason check_points(const Point* points, int n, double size) {
+  if (n <= 0) return refusal(Refusal::kNoPoint);
+  if (n == 1) return refusal(Refusal::kOnePoint);
+  if (n > HPmax) return count_refusal(n, 0);
+  if (!std::isfinite(size)) return refusal(Refusal::kWidthNotFinite);
+  for (int k = 0; k < n; ++k) {
+    if (finite(points[k])) continue;
+    Reason why = refusal(Refusal::kPointNotFinite);
+    why.number = k + 1;
+    return why;
+  }
+  return Reason{};
+}
+
+// ---- Step 2: closing ----------------------------------------------------------
+
+// The outline of n points (2 to HPmax), closed when its last point lies
+// strictly closer than twice the size to its first.
+Outline close_outline(const Point* points, int n, double size) {
+  Outline o;
+  o.closed = distance(points[0], points[n - 1]) < 2 * size;
+  o.m = o.closed ? n + 1 : n;
+  for (int k = 0; k < n; ++k) o.at[k] = points[k], o.number[k] = k + 1;
+  if (o.closed) {
+    o.at[n - 1] = points[0], o.number[n - 1] = 1;
+    o.at[n] = points[1], o.number[n] = 2;
+  }
+  return o;
+}
+
+// ---- Step 3: the sides ----------------------------------------------------------
+
+// Every side from the second point on can be measured; with a width and the
+// whole rule each is twice the width long.
+Reason check_sides(const Outline& o, const CutRule& rule) {
+  bool twice_width = !rule.legs && !rule.partial && !rule.round;
+  for (int k = 1; k + 1 < o.m; ++k) {
+    double length = side(o, k);
+    if (!std::isfinite(length))
+      return side_refusal(Refusal::kSideTooLong, o.number[k], o.number[k + 1], length, 2 * rule.size);
+    if (twice_width && length < 2 * rule.size)
+      return side_refusal(Refusal::kShortSide, o.number[k], o.number[k + 1], length, 2 * rule.size);
+  }
+  return Reason{};
+}
+
+// ---- Step 4: each corner's distance ---------------------------------------------
+
+// The distance from corner k of its cut's two ends: with a width, where a
+// line |width| long meets both sides at the same distance; with legs, the
+// size; for a round, where the circle of radius |size| touches both sides.
+double cut_distance(const Outline& o, int k, const CutRule& rule) {
+  double a = o.out[k] - o.in[k];
+  if (rule.round) return std::fabs(rule.size) * std::tan(0.5 * std::fabs(std::remainder(a, 2 * kPi)));
+  if (rule.legs) return std::fabs(rule.size);
+  return std::fabs(0.5 * rule.size / std::cos(0.5 * a));
+}
+
+// ---- Step 6: the cut points, or the round --------------------------------------
+
+// The round at corner k, its ends at cut.S and cut.E: the circle's centre
+// lies |size| from both sides, to the left of a left turn and to the right of
+// a right one, and the arc runs counter-clockwise, so that a right turn's
+// arc runs from E to S. A round whose arc would not show is flat.
+void round_at(const Outline& o, int k, double radius, Cut& cut) {
+  double turn = std::remainder(o.out[k] - o.in[k], 2 * kPi);
+  double side_of = turn > 0 ? 1.0 : -1.0;  // the centre's side: left +, right -
+  double in = o.in[k], out = o.out[k];
+  cut.arc.centre = Point{cut.S.x - side_of * radius * std::sin(in), cut.S.y + side_of * radius * std::cos(in)};
+  cut.arc.radius = radius;
+  double from = written_angle(degrees(in) - side_of * 90), to = written_angle(degrees(out) - side_of * 90);
+  cut.arc.start = turn > 0 ? from : to;
+  cut.arc.end = turn > 0 ? to : from;
+  if (turn == 0 || written_alike(cut.arc.start, cut.arc.end) || written_alike(radius, 0.0)) {
+    cut.flat = true;
+    cut.S = cut.E = o.at[k];
+  }
+}
+
+// Puts the cut at corner k, cut.t from it along both its sides (for a round,
+// also its arc). False when a point of it is not a finite number.
+bool place_cut(const Outline& o, int k, const CutRule& rule, Cut& cut) {
+  cut.S = along(o.at[k - 1], o.in[k], distance(o.at[k - 1], o.at[k]) - cut.t);
+  cut.E = along(o.at[k], o.out[k], cut.t);
+  if (!finite(cut.S) || !finite(cut.E)) return false;
+  if (!rule.round) return true;
+  round_at(o, k, std::fabs(rule.size), cut);
+  return finite(cut.arc.centre);
+}
+
+// Each corner's turn and distance (step 4); under the whole rule also its cut
+// (step 6), so that the first corner in drawing order that refuses is named,
+// whichever its reason.
+Reason measure_corners(Outline& o, const CutRule& rule, Corners& c) {
+  for (int k = 1; k + 1 < o.m; ++k) {
+    o.in[k] = direction(o.at[k - 1], o.at[k]);
+    o.out[k] = direction(o.at[k], o.at[k + 1]);
+    Cut& cut = c.cut[k - 1];
+    cut.corner = o.number[k];
+    cut.turn = degrees(std::fabs(std::remainder(o.out[k] - o.in[k], 2 * kPi)));
+    if (std::fabs(std::cos(0.5 * (o.out[k] - o.in[k]))) < kStraightBack) {
+      if (!rule.partial) return corner_refusal(Refusal::kTurnsBack, cut.corner, cut.turn);
+      cut.sharp = cut.turns_back = true;
+      cut.S = cut.E = o.at[k];
+      continue;
+    }
+    o.t[k] = cut.t = cut_distance(o, k, rule);
+    if (!rule.partial && !place_cut(o, k, rule, cut))
+      return corner_refusal(Refusal::kCutNotFinite, cut.corner, cut.turn);
+  }
+  return Reason{};
+}
+
+// ---- Step 5: room for the cuts ----------------------------------------------------
+
+// The whole rule: cuts that together need more than their side pass each
+// other, and their points lie beyond the side's ends: the outline drawn would
+// not be the one given. Cuts that just meet are drawn. A closed outline's
+// first side comes again as its last, at[m - 2] to at[m - 1], and is measured
+// there, between the cuts at its first and second points.
+Reason check_room(const Outline& o) {
+  for (int k = o.closed ? 1 : 0; k + 1 < o.m; ++k) {
+    int start = k, end = corner_after(o, k);
+    double need = (start > 0 ? o.t[start] : 0.0) + (end > 0 ? o.t[end] : 0.0);
+    double length = side(o, k);
+    if (need <= length) continue;
+    Reason why = side_refusal(Refusal::kCutsPastSide, o.number[k], o.number[k + 1], length, need);
+    for (int corner : {start, end}) {
+      if (corner == 0) continue;
+      int j = why.cutters++;
+      why.cutter[j] = o.number[corner];
+      why.cutter_turn[j] = degrees(std::fabs(std::remainder(o.out[corner] - o.in[corner], 2 * kPi)));
+      why.cutter_t[j] = o.t[corner];
+    }
+    return why;
+  }
+  return Reason{};
+}
+
+// The partial rule's next corner among those not `taken`: of the smallest
+// distance and those that count as equal to it, the lowest point number. 0
+// when none is left. A selection, not a sort, as "equal" is not transitive.
+int next_corner(const Outline& o, const Corners& c, const bool* taken) {
+  double least = INFINITY;
+  for (int k = 1; k + 1 < o.m; ++k)
+    if (!taken[k] && !c.cut[k - 1].turns_back && o.t[k] < least) least = o.t[k];
+  int next = 0;
+  for (int k = 1; k + 1 < o.m; ++k) {
+    if (taken[k] || c.cut[k - 1].turns_back || !same_distance(o.t[k], least)) continue;
+    if (next == 0 || o.number[k] < o.number[next]) next = k;
+  }
+  return next;
+}
+
+// Places the cuts of the partial rule: the corners in the order next_corner
+// gives, each cut when its t fits on both its sides beside the cuts placed
+// there already; the others are marked sharp with the side that had no room.
+// The sums are those of the whole rule's room check, so that an outline
+// whose cuts all fit is cut the same either way.
+void place_fitting(const Outline& o, Corners& c) {
+  bool taken[HPmax + 1] = {};
+  double placed[HPmax + 1] = {};  // the t of each corner cut so far
+  for (int k; (k = next_corner(o, c, taken)) != 0;) {
+    taken[k] = true;
+    double t = o.t[k];
+    double in = side(o, k - 1), out = side(o, k);
+    int before = corner_before(o, k), after = corner_after(o, k);
+    double in_other = before > 0 ? placed[before] : 0.0;
+    double out_other = after > 0 ? placed[after] : 0.0;
+    Cut& cut = c.cut[k - 1];
+    if (in_other + t > in) {
+      cut.sharp = true;
+      cut.from = o.number[k - 1], cut.to = o.number[k], cut.room = in - in_other;
+    } else if (t + out_other > out) {
+      cut.sharp = true;
+      cut.from = o.number[k], cut.to = o.number[k + 1], cut.room = out - out_other;
+    } else {
+      placed[k] = t;
+    }
+    if (cut.sharp) cut.S = cut.E = o.at[k];
+  }
+}
+
+// Step 6 for the partial rule, once it is known which corners are cut.
+Reason place_fitting_cuts(const Outline& o, const CutRule& rule, Corners& c) {
+  for (int k = 1; k + 1 < o.m; ++k) {
+    Cut& cut = c.cut[k - 1];
+    if (!cut.sharp && !place_cut(o, k, rule, cut)) return corner_refusal(Refusal::kCutNotFinite, cut.corner, cut.turn);
+  }
+  return Reason{};
+}
+
+// ---- Step 7: the strokes -----------------------------------------------------
+
+// Appends the line from a to b; under the drafter's rules not where it would
+// be a dot.
+void add_line(Corners& c, Point a, Point b, bool drop_dots) {
+  if (drop_dots && written_alike(a, b)) return;
+  Stroke& s = c.stroke[c.strokes++];
+  s.from = a, s.to = b;
+}
+
+// Appends the cut at a corner: its line, or its round; nothing for a corner
+// left sharp or a flat round.
+void add_cut(Corners& c, const Cut& cut, const CutRule& rule, bool drop_dots) {
+  if (cut.sharp || cut.flat) return;
+  if (!rule.round) return add_line(c, cut.S, cut.E, drop_dots);
+  Stroke& s = c.stroke[c.strokes++];
+  s.is_arc = true;
+  s.from = cut.S, s.to = cut.E;
+  s.arc = cut.arc;
+}
+
+void plan_strokes(const Outline& o, const CutRule& rule, Corners& c) {
+  bool drop_dots = rule.legs || rule.partial || rule.round;
+  Point first = o.at[0], last = o.at[o.m - 1];
+  if (c.count == 0) return add_line(c, first, last, drop_dots);  // two points: one side
+  int end = c.count - 1;
+  add_line(c, o.closed ? c.cut[end].E : first, c.cut[0].S, drop_dots);
+  for (int k = 0; k < end; ++k) {
+    add_cut(c, c.cut[k], rule, drop_dots);
+    add_line(c, c.cut[k].E, c.cut[k + 1].S, drop_dots);
+  }
+  add_cut(c, c.cut[end], rule, drop_dots);
+  if (!o.closed) add_line(c, c.cut[end].E, last, drop_dots);
 }
 
 }  // namespace
@@ -63,6 +339,10 @@ double distance(Point a, Point b) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
+bool same_distance(double a, double b) {
+  return std::fabs(a - b) <= kSameDistance * std::fmax(std::fabs(a), std::fabs(b));
+}
+
 Reason count_refusal(int records, int last_number) {
   Reason why;
   if (records > HPmax) why.refusal = Refusal::kTooManyRecords, why.number = records;
@@ -70,182 +350,32 @@ Reason count_refusal(int records, int last_number) {
   return why;
 }
 
-namespace {
-
-// The outline as the cuts see it, m points: an open outline's as given; a
-// closed one's with the last moved onto the first and the second repeated
-// after it, so that the first point is the corner at at[m - 2]. The corner at
-// at[k], for k from 1 to m - 2, is between the incoming side from at[k - 1]
-// and the outgoing side to at[k + 1].
-struct Wrapped {
-  Point at[HPmax + 1];
-  int number[HPmax + 1];  // each point's host number
-  int m = 0;
-  bool closed = false;
-};
-
-// The corners at the far ends of corner k's incoming and outgoing sides; 0
-// for an open outline's end points, which cut nothing.
-int corner_before(const Wrapped& w, int k) { return k > 1 ? k - 1 : w.closed ? w.m - 2 : 0; }
-int corner_after(const Wrapped& w, int k) { return k < w.m - 2 ? k + 1 : w.closed ? 1 : 0; }
-
-// Places the cuts of the partial rule: the corners in the order of their t,
-// the smallest first and among equals the lower point number, each cut when
-// t fits on both its sides beside the cuts placed there already; the others
-// are marked sharp with the side that had no room. The sums are those of the
-// whole rule's room check, so that an outline whose cuts all fit is cut the
-// same either way.
-void place_fitting(const Wrapped& w, Corners& c, const double* t_at) {
-  int order[HPmax + 1];
-  int count = 0;
-  for (int k = 1; k + 1 < w.m; ++k) {
-    if (c.cut[k - 1].sharp) continue;  // turns straight back
-    int j = count++;
-    for (; j > 0; --j) {
-      int other = order[j - 1];
-      bool later = t_at[other] > t_at[k] || (t_at[other] == t_at[k] && w.number[other] > w.number[k]);
-      if (!later) break;
-      order[j] = other;
-    }
-    order[j] = k;
-  }
-  double placed[HPmax + 1] = {};  // the t of each corner cut so far
-  for (int j = 0; j < count; ++j) {
-    int k = order[j];
-    double t = t_at[k];
-    double in = distance(w.at[k - 1], w.at[k]), out = distance(w.at[k], w.at[k + 1]);
-    int before = corner_before(w, k), after = corner_after(w, k);
-    double in_other = before > 0 ? placed[before] : 0.0;
-    double out_other = after > 0 ? placed[after] : 0.0;
-    Cut& cut = c.cut[k - 1];
-    if (in_other + t > in) {
-      cut.sharp = true;
-      cut.from = w.number[k - 1], cut.to = w.number[k], cut.room = in - in_other;
-    } else if (t + out_other > out) {
-      cut.sharp = true;
-      cut.from = w.number[k], cut.to = w.number[k + 1], cut.room = out - out_other;
-    } else {
-      placed[k] = t;
-    }
-  }
-}
-
-// Puts the cut at corner k, cut.t from it along both its sides, a1 and a2
-// being their directions. False when a cut point is not a finite number.
-bool cut_at(const Wrapped& w, int k, double a1, double a2, Cut& cut) {
-  cut.S = along(w.at[k - 1], a1, distance(w.at[k - 1], w.at[k]) - cut.t);
-  cut.E = along(w.at[k], a2, cut.t);
-  return finite(cut.S) && finite(cut.E);
-}
-
-}  // namespace
-
 Corners cut_corners(const Point* points, int n, const CutRule& rule) {
-  const double width = rule.size;
-  if (n <= 0) return refused(Refusal::kNoPoint);
-  if (n == 1) return refused(Refusal::kOnePoint);
-  if (n > HPmax) return refused(count_refusal(n, 0));
-  if (!std::isfinite(width)) return refused(Refusal::kWidthNotFinite);
-  for (int k = 0; k < n; ++k) {
-    if (!finite(points[k])) {
-      Reason why;
-      why.refusal = Refusal::kPointNotFinite;
-      why.number = k + 1;
-      return refused(why);
-    }
-  }
-
-  double from_first = distance(points[0], points[n - 1]);
-  bool closed = from_first < 2 * width;
-  // Every refusal from here on says whether the outline closed.
-  auto as_closed = [closed](Corners r) {
-    r.closed = closed;
+  Corners c{};
+  // Every refusal says whether the outline closed, and with which rule.
+  auto refused = [&c, &rule](Reason why) {
+    Corners r{};
+    r.reason = why;
+    r.reason.round = rule.round;
+    r.closed = c.closed;
     return r;
   };
-  if (closed && n == 2) return as_closed(refused_side(Refusal::kNoCorner, 1, 2, from_first, 2 * width));
-  Wrapped w;
-  w.closed = closed;
-  w.m = closed ? n + 1 : n;
-  const int m = w.m;
-  for (int k = 0; k < n; ++k) w.at[k] = points[k], w.number[k] = k + 1;
-  if (closed) {
-    w.at[n - 1] = points[0], w.number[n - 1] = 1;
-    w.at[n] = points[1], w.number[n] = 2;
-  }
-
-  // With a width and whole cuts, every side from the second point on holds
-  // twice the width.
-  bool twice_width = !rule.legs && !rule.partial;
-  for (int k = 1; k + 1 < m; ++k) {
-    double side = distance(w.at[k], w.at[k + 1]);
-    if (!std::isfinite(side))
-      return as_closed(refused_side(Refusal::kSideTooLong, w.number[k], w.number[k + 1], side, 2 * width));
-    if (twice_width && side < 2 * width)
-      return as_closed(refused_side(Refusal::kShortSide, w.number[k], w.number[k + 1], side, 2 * width));
-  }
-
-  // The corner at w.at[k] is cut[k - 1].
-  Corners c{};
-  c.closed = closed;
-  c.count = m - 2;
-  double t_at[HPmax + 1] = {};  // the cut's distance from each corner
-  double turn_at[HPmax + 1] = {};
-  double a1_at[HPmax + 1] = {}, a2_at[HPmax + 1] = {};
-  for (int k = 1; k + 1 < m; ++k) {
-    Point before = w.at[k - 1], corner = w.at[k], after = w.at[k + 1];
-    double a1 = a1_at[k] = direction(before, corner);
-    double a2 = a2_at[k] = direction(corner, after);
-    double half_turn = std::cos(0.5 * (a2 - a1));
-    turn_at[k] = turn_degrees(a1, a2);
-    Cut& cut = c.cut[k - 1];
-    cut.corner = w.number[k];
-    if (std::fabs(half_turn) < kStraightBack) {
-      if (!rule.partial) return as_closed(refused_corner(Refusal::kTurnsBack, w.number[k], turn_at[k]));
-      cut.sharp = cut.turns_back = true;
-      cut.turn = turn_at[k];
-      continue;
-    }
-    t_at[k] = cut.t = rule.legs ? std::fabs(width) : std::fabs(0.5 * width / half_turn);
-    if (!rule.partial && !cut_at(w, k, a1, a2, cut))
-      return as_closed(refused_corner(Refusal::kCutNotFinite, w.number[k], turn_at[k]));
-  }
+  Reason why = check_points(points, n, rule.size);
+  if (refuses(why)) return refused(why);
+  Outline o = close_outline(points, n, rule.size);
+  c.closed = o.closed;
+  if (o.closed && n == 2)
+    return refused(side_refusal(Refusal::kNoCorner, 1, 2, distance(points[0], points[1]), 2 * rule.size));
+  if (refuses(why = check_sides(o, rule))) return refused(why);
+  c.count = o.m - 2;
+  if (refuses(why = measure_corners(o, rule, c))) return refused(why);
   if (rule.partial) {
-    // Only now is it known which corners are cut.
-    place_fitting(w, c, t_at);
-    for (int k = 1; k + 1 < m; ++k) {
-      Cut& cut = c.cut[k - 1];
-      if (cut.sharp) cut.S = cut.E = w.at[k];
-      else if (!cut_at(w, k, a1_at[k], a2_at[k], cut))
-        return as_closed(refused_corner(Refusal::kCutNotFinite, w.number[k], turn_at[k]));
-    }
-    c.reason.refusal = Refusal::kNone;
-    return c;
+    place_fitting(o, c);
+    if (refuses(why = place_fitting_cuts(o, rule, c))) return refused(why);
+  } else if (refuses(why = check_room(o))) {
+    return refused(why);
   }
-  // Cuts that together need more than their side pass each other, and their
-  // points lie beyond the side's ends: the outline drawn would not be the one
-  // given. Cuts that just meet are drawn, with a piece of length 0 between.
-  // An open outline's first and last points cut nothing. A closed outline's
-  // first side comes again as its last, w.at[m - 2] to w.at[m - 1], and is
-  // measured there, between the cuts at its first and second points.
-  for (int k = closed ? 1 : 0; k + 1 < m; ++k) {
-    // The corners at the side's start and end; 0 for an open outline's first
-    // and last points, which cut nothing.
-    int start = k;
-    int end = corner_after(w, k);
-    double need = (start > 0 ? t_at[start] : 0.0) + (end > 0 ? t_at[end] : 0.0);
-    double side = distance(w.at[k], w.at[k + 1]);
-    if (need > side) {
-      Corners r = refused_side(Refusal::kCutsPastSide, w.number[k], w.number[k + 1], side, need);
-      for (int corner : {start, end}) {
-        if (corner == 0) continue;
-        int j = r.reason.cutters++;
-        r.reason.cutter[j] = w.number[corner];
-        r.reason.cutter_turn[j] = turn_at[corner];
-        r.reason.cutter_t[j] = t_at[corner];
-      }
-      return as_closed(r);
-    }
-  }
-  c.reason.refusal = Refusal::kNone;
+  c.reason.round = rule.round;
+  plan_strokes(o, rule, c);
   return c;
 }

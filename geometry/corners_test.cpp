@@ -581,4 +581,273 @@ TEST(Corners, PartialCutsAsWholeWhereAllFit) {
   EXPECT_GT(sharpened, 100);
 }
 
+// ---- Round corners ----------------------------------------------------------
+
+Corners round(const Outline& points, double radius, bool partial = false) {
+  return cut_corners(points.data(), static_cast<int>(points.size()),
+                     CutRule{.size = radius, .partial = partial, .round = true});
+}
+
+// A round touches both sides t = R tan(|turn| / 2) from its corner, its
+// centre R from both on the inner side of the turn; the arc runs
+// counter-clockwise, from the incoming tangent point on a left turn and from
+// the outgoing one on a right turn. Values worked out by hand.
+TEST(Corners, RoundsTouchBothSides) {
+  const double r3 = std::sqrt(3.0);
+  const double t60 = 4 / r3;           // 4 tan 30°
+  const double t150 = 4 * (2 + r3);    // 4 tan 75°
+  struct Row {
+    const char* name;
+    Outline points;
+    Point S, E, centre;
+    double t, start, end;
+  } rows[] = {
+      {"a right angle turning left", {{100, 100}, {120, 100}, {120, 120}}, {116, 100}, {120, 104}, {116, 104}, 4,
+       270, 0},
+      {"a right angle turning right", {{100, 100}, {120, 100}, {120, 80}}, {116, 100}, {120, 96}, {116, 96}, 4, 0, 90},
+      {"a turn of 60° left", {{100, 100}, {120, 100}, {130, 100 + 10 * r3}}, {120 - t60, 100}, {120 + t60 / 2, 102},
+       {120 - t60, 104}, t60, 270, 330},
+      {"a turn of 150° left", {{100, 100}, {120, 100}, {120 - 10 * r3, 110}}, {120 - t150, 100},
+       {120 - t150 * r3 / 2, 100 + t150 / 2}, {120 - t150, 104}, t150, 270, 60},
+      {"a turn of 150° right, from a diagonal", {{120 - 10 * r3, 110}, {120, 100}, {100, 100}},
+       {120 - t150 * r3 / 2, 100 + t150 / 2}, {120 - t150, 100}, {120 - t150, 104}, t150, 270, 60},
+  };
+  const double kTolerance = 1e-12;
+  for (const Row& r : rows) {
+    Corners c = round(r.points, 4);
+    ASSERT_EQ(c.reason.refusal, Refusal::kNone) << r.name;
+    ASSERT_EQ(c.count, 1) << r.name;
+    const Cut& x = c.cut[0];
+    EXPECT_FALSE(x.flat) << r.name;
+    EXPECT_NEAR(x.t, r.t, kTolerance * r.t) << r.name;
+    EXPECT_NEAR(x.S.x, r.S.x, kTolerance) << r.name;
+    EXPECT_NEAR(x.S.y, r.S.y, kTolerance) << r.name;
+    EXPECT_NEAR(x.E.x, r.E.x, kTolerance) << r.name;
+    EXPECT_NEAR(x.E.y, r.E.y, kTolerance) << r.name;
+    EXPECT_NEAR(x.arc.centre.x, r.centre.x, kTolerance) << r.name;
+    EXPECT_NEAR(x.arc.centre.y, r.centre.y, kTolerance) << r.name;
+    EXPECT_EQ(x.arc.radius, 4) << r.name;
+    EXPECT_NEAR(x.arc.start, r.start, 1e-12) << r.name;
+    EXPECT_NEAR(x.arc.end, r.end, 1e-12) << r.name;
+    // The side, the round, the side.
+    ASSERT_EQ(c.strokes, 3) << r.name;
+    EXPECT_FALSE(c.stroke[0].is_arc) << r.name;
+    EXPECT_TRUE(c.stroke[1].is_arc) << r.name;
+    EXPECT_FALSE(c.stroke[2].is_arc) << r.name;
+    EXPECT_EQ(c.stroke[0].to.x, x.S.x) << r.name;
+    EXPECT_EQ(c.stroke[2].from.y, x.E.y) << r.name;
+  }
+}
+
+// The strokes of whole outlines: the sides from point to round, the rounds
+// where the cut lines would stand; a corner that does not turn has none.
+TEST(Corners, RoundStrokesInDrawingOrder) {
+  // A closed square: four quarter arcs, the one at point 1 last.
+  Corners c = round({{100, 100}, {120, 100}, {120, 120}, {100, 120}, {100, 100}}, 4);
+  ASSERT_EQ(c.reason.refusal, Refusal::kNone);
+  EXPECT_TRUE(c.closed);
+  ASSERT_EQ(c.strokes, 8);
+  const double centres[4][2] = {{116, 104}, {116, 116}, {104, 116}, {104, 104}};
+  const double starts[4] = {270, 0, 90, 180};
+  for (int k = 0; k < 4; ++k) {
+    const Stroke& side = c.stroke[2 * k];
+    const Stroke& arc = c.stroke[2 * k + 1];
+    ASSERT_FALSE(side.is_arc) << k;
+    ASSERT_TRUE(arc.is_arc) << k;
+    EXPECT_NEAR(arc.arc.centre.x, centres[k][0], 1e-12) << k;
+    EXPECT_NEAR(arc.arc.centre.y, centres[k][1], 1e-12) << k;
+    EXPECT_NEAR(arc.arc.start, starts[k], 1e-12) << k;
+    EXPECT_NEAR(arc.arc.end, k == 3 ? 270 : starts[k + 1], 1e-12) << k;
+  }
+  EXPECT_NEAR(c.stroke[0].from.x, 104, 1e-12);  // the side after the round at point 1
+  EXPECT_NEAR(c.stroke[0].to.x, 116, 1e-12);
+
+  // Open, with a corner at point 2 whose sides lie in one line: the first
+  // side runs to it, the next from it, and no arc stands there.
+  c = round({{100, 100}, {110, 100}, {120, 100}, {120, 120}}, 4);
+  ASSERT_EQ(c.reason.refusal, Refusal::kNone);
+  EXPECT_TRUE(c.cut[0].flat);
+  EXPECT_EQ(c.cut[0].S.x, 110);
+  EXPECT_EQ(c.cut[0].E.x, 110);
+  ASSERT_EQ(c.strokes, 4);
+  EXPECT_FALSE(c.stroke[0].is_arc);
+  EXPECT_EQ(c.stroke[0].from.x, 100);
+  EXPECT_EQ(c.stroke[0].to.x, 110);
+  EXPECT_EQ(c.stroke[1].from.x, 110);
+  EXPECT_NEAR(c.stroke[1].to.x, 116, 1e-12);
+  EXPECT_TRUE(c.stroke[2].is_arc);
+  EXPECT_EQ(c.stroke[3].to.y, 120);  // the last side ends at the last point
+  // A radius of 0 draws no arc either: its sides meet at the corner.
+  c = round({{100, 100}, {120, 100}, {120, 120}}, 0);
+  ASSERT_EQ(c.reason.refusal, Refusal::kNone);
+  EXPECT_TRUE(c.cut[0].flat);
+  ASSERT_EQ(c.strokes, 2);
+  EXPECT_EQ(c.stroke[0].to.x, 120);
+  EXPECT_EQ(c.stroke[1].from.y, 100);
+}
+
+// No arc is written whose two angles are alike, and none at 360: an angle
+// that would be written 360.000000000000 is 0.
+TEST(Corners, RoundAnglesAsWritten) {
+  // A turn of 1e-15 rad: its arc's ends 6e-14 degrees apart, written alike.
+  Corners c = round({{0, 0}, {100, 0}, {200, 1e-13}}, 4);
+  ASSERT_EQ(c.reason.refusal, Refusal::kNone);
+  EXPECT_TRUE(c.cut[0].flat);
+  EXPECT_EQ(c.strokes, 2);
+  // A turn of 1e-9 rad is drawn: 6e-8 degrees, which 12 decimals show.
+  c = round({{0, 0}, {100, 0}, {200, 1e-7}}, 4);
+  EXPECT_FALSE(c.cut[0].flat);
+  EXPECT_EQ(c.cut[0].arc.start, 270);
+  EXPECT_GT(c.cut[0].arc.end, 270);
+  // Turning left from a hair east of due north to due west: the start, 90
+  // degrees short of the incoming direction, lies a hair below 360 and is
+  // written as 0.
+  c = round({{0, 0}, {1e-13, 100}, {-100, 100}}, 4);
+  ASSERT_FALSE(c.cut[0].flat);
+  EXPECT_EQ(c.cut[0].arc.start, 0);
+  EXPECT_EQ(c.cut[0].arc.end, 90);
+  // Turning right from due east to a hair west of due south: the start, the
+  // outgoing direction plus 90, the same.
+  c = round({{0, 0}, {100, 0}, {100 - 1e-13, -100}}, 4);
+  ASSERT_FALSE(c.cut[0].flat);
+  EXPECT_EQ(c.cut[0].arc.start, 0);
+  EXPECT_EQ(c.cut[0].arc.end, 90);
+}
+
+// Rounds obey the room rule alone: a side holds the t of the rounds at its
+// ends, whatever twice the radius is; the closing rule is the width's.
+TEST(Corners, RoundsNeedRoomOnTheirSides) {
+  // Two right angles at the ends of a side as long as their two rounds need,
+  // 2 · 4 tan 45°, and 1e-12 shorter.
+  const double need = 2 * 4 * std::tan(kPi / 4);
+  auto middle = [](double side) { return Outline{{0, -20}, {0, 0}, {side, 0}, {side, -40}}; };
+  EXPECT_EQ(round(middle(need), 4).reason.refusal, Refusal::kNone);
+  Corners c = round(middle(need - 1e-12), 4);
+  EXPECT_EQ(c.reason.refusal, Refusal::kCutsPastSide);
+  EXPECT_TRUE(c.reason.round);
+  EXPECT_EQ(c.reason.from, 2);
+  EXPECT_EQ(c.reason.to, 3);
+  // A last side of 5, shorter than twice the radius, holds its round of 4.
+  EXPECT_EQ(round({{0, 0}, {100, 0}, {100, 5}}, 4).reason.refusal, Refusal::kNone);
+  // Closed when the last point lies closer than twice the radius to the first.
+  EXPECT_TRUE(round({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 7.999}}, 4).closed);
+  EXPECT_FALSE(round({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 8}}, 4).closed);
+  // A corner that turns straight back is refused, as with a cut line.
+  EXPECT_EQ(round({{0, 0}, {100, 0}, {50, 0}}, 4).reason.refusal, Refusal::kTurnsBack);
+  // A negative radius rounds as its absolute value, and closes nothing.
+  c = round({{100, 100}, {120, 100}, {120, 120}}, -4);
+  ASSERT_EQ(c.reason.refusal, Refusal::kNone);
+  EXPECT_EQ(c.cut[0].arc.radius, 4);
+  EXPECT_NEAR(c.cut[0].arc.centre.y, 104, 1e-12);
+}
+
+// The partial rule with rounds: the same order and room as with cut lines.
+TEST(Corners, PartialRounds) {
+  // A closed plate with a step of 6 at points 3 and 4; every round needs 5 on
+  // both its sides: point 3 goes first, point 4 is left sharp.
+  Outline plate = {{0, 0}, {100, 0}, {100, 40}, {94, 40}, {94, 80}, {0, 80}, {0, 0}};
+  Corners c = round(plate, 5, true);
+  ASSERT_EQ(c.reason.refusal, Refusal::kNone);
+  std::vector<int> sharp;
+  for (int k = 0; k < c.count; ++k)
+    if (c.cut[k].sharp) sharp.push_back(c.cut[k].corner);
+  EXPECT_EQ(sharp, std::vector<int>{4});
+  EXPECT_NEAR(c.cut[2].room, 1, 1e-12);
+  // Five rounds and the sharp corner's two sides meeting at it: 11 strokes.
+  EXPECT_EQ(c.strokes, 11);
+  // A corner that turns straight back is left sharp, the other one rounded.
+  c = round({{0, 0}, {100, 0}, {50, 0}, {50, 100}}, 5, true);
+  ASSERT_EQ(c.reason.refusal, Refusal::kNone);
+  EXPECT_TRUE(c.cut[0].turns_back);
+  EXPECT_FALSE(c.cut[1].sharp);
+  EXPECT_TRUE(c.stroke[2].is_arc);
+}
+
+// ---- The partial rule's equal distances ---------------------------------------
+
+// Equal means within 1e-9 of the larger, either way round.
+TEST(Corners, SameDistanceWithinItsMargin) {
+  const double ulp = std::ldexp(1.0, -52);  // of a number from 1 to 2
+  struct {
+    double a, b;
+    bool same;
+  } rows[] = {
+      {1, 1, true},
+      {1, 1 + ulp, true},
+      {1, 1 + 4503599 * ulp, true},   // 0.99999991e-9 apart
+      {1, 1 + 4503600 * ulp, false},  // 1.0000000059e-9 apart
+      {1 + 4503599 * ulp, 1, true},
+      {1 + 4503600 * ulp, 1, false},
+      {3.5355339059327373, 3.5355339059327378, true},  // two right angles as atan2 leaves them
+      {0, 0, true},
+      {0, 1e-300, false},
+      {1e300, 1e300 * (1 + 1e-10), true},
+  };
+  for (const auto& r : rows) EXPECT_EQ(same_distance(r.a, r.b), r.same) << r.a << " " << r.b;
+}
+
+// Corners of the same shape tie however the outline runs or lies: the lower
+// point number goes first. Four right angles, closed, each short side of 6
+// holding one cut of 3.536 (its distances a unit in the last place apart
+// where a direction passes 180 degrees).
+TEST(Corners, PartialTiesGoByPointNumber) {
+  auto turned = [](Outline points, double degrees) {
+    double a = degrees * kPi / 180;
+    for (Point& p : points) p = {p.x * std::cos(a) - p.y * std::sin(a), p.x * std::sin(a) + p.y * std::cos(a)};
+    return points;
+  };
+  const Outline forward = {{0, 6}, {0, 0}, {100, 0}, {100, 6}, {0, 6}};
+  const Outline backward = {{0, 6}, {100, 6}, {100, 0}, {0, 0}, {0, 6}};
+  // Point 1 is one of the four: cut first, so that point 2 at the other end
+  // of its short side is left sharp, and so on round.
+  const PartialRow rows[] = {
+      {"the four right angles", forward, {.size = 5, .partial = true}, {2, 4}},
+      {"turned by 23 degrees", turned(forward, 23), {.size = 5, .partial = true}, {2, 4}},
+      {"run the other way round", backward, {.size = 5, .partial = true}, {3, 4}},
+      {"the other way round, turned", turned(backward, 23), {.size = 5, .partial = true}, {3, 4}},
+      {"with legs", forward, {.size = 4, .legs = true, .partial = true}, {2, 4}},
+      {"with rounds", forward, {.size = 4, .partial = true, .round = true}, {2, 4}},
+  };
+  for (const PartialRow& r : rows) {
+    Corners c = cut_corners(r.points.data(), static_cast<int>(r.points.size()), r.rule);
+    ASSERT_EQ(c.reason.refusal, Refusal::kNone) << r.name;
+    std::vector<int> sharp;
+    for (int k = 0; k < c.count; ++k)
+      if (c.cut[k].sharp) sharp.push_back(c.cut[k].corner);
+    std::sort(sharp.begin(), sharp.end());
+    EXPECT_EQ(sharp, r.sharp) << r.name;
+  }
+}
+
+// ---- The strokes --------------------------------------------------------------
+
+// Cut lines that just meet on their side: with a width and the whole rule the
+// piece of length 0 between them is drawn, as it always was; under the
+// drafter's rules it is left out, a dot for the CAD program.
+TEST(Corners, DotsLeftOutUnderTheDraftersRules) {
+  // Two 135° corners at the ends of a side of 8, each cut 4 from it.
+  Outline sharp = {{150, 150}, {100, 100}, {108, 100}, {58, 150}};
+  Corners whole = cut(sharp, kSharp);
+  ASSERT_EQ(whole.reason.refusal, Refusal::kNone);
+  ASSERT_EQ(whole.strokes, 5);
+  EXPECT_EQ(whole.stroke[2].from.x, 104);
+  EXPECT_EQ(whole.stroke[2].to.x, 104);
+  // Under the drafter's rules the side between them is gone: the first cut
+  // ends where the second begins.
+  auto without_dot = [](const Outline& points, const CutRule& rule, const char* name) {
+    Corners c = cut_corners(points.data(), static_cast<int>(points.size()), rule);
+    ASSERT_EQ(c.reason.refusal, Refusal::kNone) << name;
+    ASSERT_EQ(c.strokes, 4) << name;
+    EXPECT_EQ(c.stroke[1].to.x, c.stroke[2].from.x) << name;
+    // The two cuts (or rounds) stand side by side, no line between them.
+    EXPECT_EQ(c.stroke[1].is_arc, rule.round) << name;
+    EXPECT_EQ(c.stroke[2].is_arc, rule.round) << name;
+  };
+  without_dot(sharp, CutRule{.size = 4, .legs = true}, "legs");
+  without_dot(sharp, CutRule{.size = kSharp, .partial = true}, "partial");
+  // Two right angles whose rounds of 4 take their side of 2 · 4 tan 45° whole.
+  const double side = 2 * 4 * std::tan(kPi / 4);
+  without_dot({{0, -20}, {0, 0}, {side, 0}, {side, -40}}, CutRule{.size = 4, .round = true}, "round");
+}
+
 }  // namespace

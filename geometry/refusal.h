@@ -23,7 +23,8 @@ const char* refusal_text(char* out, std::size_t size, const Reason& why, unsigne
 
 // Writes why a corner was left sharp under the partial rule, in English, as
 // refusal_text writes a reason: "the corner at point 3: its cut needs 3.536
-// from the corner, the side from point 2 to point 3 has 2.464 left", or for
-// a corner that turns straight back "the corner at point 2 turns straight
-// back on itself (180.0 degrees)". Returns `out`.
-const char* sharp_text(char* out, std::size_t size, const Cut& cut);
+// from the corner, the side from point 2 to point 3 has 2.464 left" ("its
+// round needs" with `round`), or for a corner that turns straight back "the
+// corner at point 2 turns straight back on itself (180.0 degrees)". Returns
+// `out`.
+const char* sharp_text(char* out, std::size_t size, const Cut& cut, bool round = false);

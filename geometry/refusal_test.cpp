@@ -38,56 +38,57 @@ TEST(Refusal, EveryReasonInWordsWithItsPlace) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const ReasonRow rows[] = {
       {.name = "no point", .points = {}, .width = 5, .refusal = Refusal::kNoPoint,
-       .words = "there is no point record", .japanese = "点のレコードがない"},
+       .words = "there is no point record", .japanese = "点のデータがありません"},
       {.name = "one point", .points = {{5, 5}}, .width = 5, .refusal = Refusal::kOnePoint,
-       .words = "there is only one point", .japanese = "点が 1 つしかない"},
+       .words = "there is only one point", .japanese = "点が 1 個しかありません"},
       {.name = "two points 5 apart close", .points = {{0, 0}, {3, 4}}, .width = 5, .refusal = Refusal::kNoCorner,
        .words = "point 2 is 5.000 from point 1, closer than twice the width (10.000): "
                 "the outline closes with no corner to cut",
-       .japanese = "点 2 は点 1 から 5.000 で、幅の 2 倍 10.000 より近い。輪郭は閉じるが、切り落とす角がない",
+       .japanese = "点1と点2の距離 5.000 が幅の2倍（10.000）未満のため輪郭が閉じ、面取りする角がありません",
        .from = 1, .to = 2, .closed = true},
       {.name = "an infinite width", .points = {{0, 0}, {100, 0}, {100, 100}}, .width = inf,
        .refusal = Refusal::kWidthNotFinite, .words = "the width is not a finite number",
-       .japanese = "幅が有限の数でない"},
+       .japanese = "幅が数値として扱えません（無限大または NaN）"},
       {.name = "a NaN point", .points = {{0, 0}, {100, nan}, {100, 100}}, .width = 5,
        .refusal = Refusal::kPointNotFinite, .words = "point 2 is not a finite number",
-       .japanese = "点 2 が有限の数でない"},
+       .japanese = "点2の座標が数値として扱えません（無限大または NaN）"},
       {.name = "a side of 4", .points = {{0, 0}, {100, 0}, {100, 100}, {96, 100}}, .width = 5,
        .refusal = Refusal::kShortSide,
        .words = "the side from point 3 to point 4 is 4.000 long, shorter than twice the width (10.000)",
-       .japanese = "点 3 から点 4 の辺は長さ 4.000 で、幅の 2 倍 10.000 より短い", .from = 3, .to = 4},
+       .japanese = "点3－点4間の辺の長さ 4.000 が幅の2倍（10.000）未満のため、面取りできません", .from = 3, .to = 4},
       {.name = "closed: the last side runs to point 1, where point 5 moved",
        .points = {{0, 0}, {100, 0}, {100, 100}, {0, 8}, {1, 1}}, .width = 5, .refusal = Refusal::kShortSide,
        .words = "the side from point 4 to point 1 is 8.000 long, shorter than twice the width (10.000)",
-       .japanese = "点 4 から点 1 の辺は長さ 8.000 で、幅の 2 倍 10.000 より短い", .from = 4, .to = 1,
+       .japanese = "点4－点1間の辺の長さ 8.000 が幅の2倍（10.000）未満のため、面取りできません", .from = 4, .to = 1,
        .closed = true},
       {.name = "a side whose length overflows", .points = {{0, 0}, {1e200, 0}, {1e200, 1e200}}, .width = 5,
        .refusal = Refusal::kSideTooLong, .words = "the side from point 2 to point 3 is too long to measure",
-       .japanese = "点 2 から点 3 の辺は長すぎて測れない", .from = 2, .to = 3},
+       .japanese = "点2－点3間の辺が長すぎて測れません", .from = 2, .to = 3},
       {.name = "turning straight back", .points = {{0, 0}, {100, 0}, {50, 0}}, .width = 5,
        .refusal = Refusal::kTurnsBack, .words = "the corner at point 2 turns straight back on itself (180.0 degrees)",
-       .japanese = "点 2 の角でまっすぐ折り返している。曲がりは 180.0 度", .corner = 2},
+       .japanese = "点2で輪郭が逆戻りしています（折れ角 180.0 度）", .corner = 2},
       {.name = "three points whose last closes onto the first turn straight back",
        .points = {{0, 0}, {100, 0}, {3, 0}}, .width = 5, .refusal = Refusal::kTurnsBack,
        .words = "the corner at point 2 turns straight back on itself (180.0 degrees)",
-       .japanese = "点 2 の角でまっすぐ折り返している。曲がりは 180.0 度", .corner = 2, .closed = true},
+       .japanese = "点2で輪郭が逆戻りしています（折れ角 180.0 度）", .corner = 2, .closed = true},
       {.name = "a cut beyond any number", .points = {{-1e200, 0}, {1e200, 0}, {1e200, 100}}, .width = 5,
        .refusal = Refusal::kCutNotFinite, .words = "the cut at the corner at point 2 is not a finite number",
-       .japanese = "点 2 の角の切り落としが有限の数でない", .corner = 2},
+       .japanese = "点2の面取り位置が数値として扱えません（無限大または NaN）", .corner = 2},
       // 5/√2 = 3.5355 on a first side of 3.
       {.name = "an open first side shorter than its one cut", .points = {{0, 0}, {3, 0}, {3, 100}}, .width = 5,
        .refusal = Refusal::kCutsPastSide,
        .words = "the side from point 1 to point 2 is 3.000 long, shorter than its cuts need (3.536): "
                 "the corner at point 2 turns 90.0 degrees",
-       .japanese = "点 1 から点 2 の辺は長さ 3.000 で、切り落としに必要な 3.536 より短い。点 2 の角は 90.0 度曲がる",
+       .japanese = "点1－点2間の辺の長さ 3.000 が、両端の面取りに必要な長さ（3.536）未満のため、面取りできません"
+                   "（点2の折れ角 90.0 度）",
        .from = 1, .to = 2, .cuts = {3.5355339059327378}},
       // Two turns of 135°: cuts of 5 / (2 cos 67.5°) = 6.5328 each on a side of 12.
       {.name = "a side shorter than the cuts at both its ends",
        .points = {{100, 100}, {0, 0}, {12, 0}, {-88, 100}}, .width = 5, .refusal = Refusal::kCutsPastSide,
        .words = "the side from point 2 to point 3 is 12.000 long, shorter than its cuts need (13.066): "
                 "the corner at point 2 turns 135.0 degrees and the corner at point 3 turns 135.0 degrees",
-       .japanese = "点 2 から点 3 の辺は長さ 12.000 で、切り落としに必要な 13.066 より短い。"
-                   "点 2 の角は 135.0 度、点 3 の角は 135.0 度曲がる",
+       .japanese = "点2－点3間の辺の長さ 12.000 が、両端の面取りに必要な長さ（13.066）未満のため、面取りできません"
+                   "（点2の折れ角 135.0 度、点3の折れ角 135.0 度）",
        .from = 2, .to = 3, .cuts = {6.5328148243818820, 6.5328148243818820}},
   };
   for (const ReasonRow& r : rows) {
@@ -104,6 +105,46 @@ TEST(Refusal, EveryReasonInWordsWithItsPlace) {
   }
 }
 
+// Under round corners the reasons that speak of the cut speak of the round,
+// and of its radius; the others keep their words.
+TEST(Refusal, RoundsInWordsOfARound) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Row {
+    const char* name;
+    std::vector<Point> points;
+    double radius;
+    Refusal refusal;
+    const char* words;
+    const char* japanese;
+  } rows[] = {
+      {"two points 5 apart close", {{0, 0}, {3, 4}}, 5, Refusal::kNoCorner,
+       "point 2 is 5.000 from point 1, closer than twice the radius (10.000): the outline closes with no corner "
+       "to round",
+       "点1と点2の距離 5.000 が半径の2倍（10.000）未満のため輪郭が閉じ、丸面取りする角がありません"},
+      {"an infinite radius", {{0, 0}, {100, 0}, {100, 100}}, inf, Refusal::kWidthNotFinite,
+       "the radius is not a finite number", "半径が数値として扱えません（無限大または NaN）"},
+      // Two right angles, each round touching its sides 5 from the corner, on
+      // a side of 8.
+      {"a side shorter than its two rounds", {{0, 100}, {0, 0}, {8, 0}, {8, 200}}, 5, Refusal::kCutsPastSide,
+       "the side from point 2 to point 3 is 8.000 long, shorter than its rounds need (10.000): the corner at "
+       "point 2 turns 90.0 degrees and the corner at point 3 turns 90.0 degrees",
+       "点2－点3間の辺の長さ 8.000 が、両端の丸面に必要な長さ（10.000）未満のため、丸面取りできません"
+       "（点2の折れ角 90.0 度、点3の折れ角 90.0 度）"},
+      {"a round beyond any number", {{-1e200, 0}, {1e200, 0}, {1e200, 100}}, 5, Refusal::kCutNotFinite,
+       "the round at the corner at point 2 is not a finite number",
+       "点2の丸面の位置が数値として扱えません（無限大または NaN）"},
+      {"turning straight back", {{0, 0}, {100, 0}, {50, 0}}, 5, Refusal::kTurnsBack,
+       "the corner at point 2 turns straight back on itself (180.0 degrees)",
+       "点2で輪郭が逆戻りしています（折れ角 180.0 度）"},
+  };
+  for (const Row& r : rows) {
+    Corners c = cut_corners(r.points.data(), static_cast<int>(r.points.size()), CutRule{.size = r.radius, .round = true});
+    EXPECT_EQ(c.reason.refusal, r.refusal) << r.name;
+    EXPECT_EQ(text(c.reason), r.words) << r.name;
+    EXPECT_EQ(japanese(c.reason), r.japanese) << r.name;
+  }
+}
+
 // The reader's limits: the count of records first, then the last number.
 TEST(Refusal, RecordCountAndLastNumber) {
   struct {
@@ -112,11 +153,11 @@ TEST(Refusal, RecordCountAndLastNumber) {
     const char* japanese;
   } rows[] = {
       {19, 19, nullptr, nullptr},
-      {20, 20, "there are 20 point records, more than 19", "点のレコードが 20 あり、19 より多い"},
-      {20, 5, "there are 20 point records, more than 19", "点のレコードが 20 あり、19 より多い"},
-      {3, 20, "the last point record is numbered 20, above 19", "最後の点のレコードの番号が 20 で、19 より大きい"},
+      {20, 20, "there are 20 point records, more than 19", "点が 20 個あり、上限の 19 個を超えています"},
+      {20, 5, "there are 20 point records, more than 19", "点が 20 個あり、上限の 19 個を超えています"},
+      {3, 20, "the last point record is numbered 20, above 19", "最後の点の番号が 20 で、上限の 19 を超えています"},
       {3, 2147483647, "the last point record is numbered 2147483647, above 19",
-       "最後の点のレコードの番号が 2147483647 で、19 より大きい"},
+       "最後の点の番号が 2147483647 で、上限の 19 を超えています"},
       {3, -5, nullptr, nullptr},
   };
   for (const auto& r : rows) {
@@ -140,9 +181,9 @@ TEST(Refusal, PointsWithoutRecord) {
   EXPECT_EQ(text(why, 1u << 1 | 1u << 3 | 1u << 19),
             base + " (points 1, 3 and 19 have no record of their own: they stand at 0, 0)");
   EXPECT_EQ(text(why, 1u << 20), base);  // no point 20 in any outline
-  const std::string ja = "点のレコードがない";
-  EXPECT_EQ(japanese(why, 1u << 2), ja + "。点 2 には自分のレコードがなく、0, 0 にある");
-  EXPECT_EQ(japanese(why, 1u << 1 | 1u << 3 | 1u << 19), ja + "。点 1、3、19 には自分のレコードがなく、0, 0 にある");
+  const std::string ja = "点のデータがありません";
+  EXPECT_EQ(japanese(why, 1u << 2), ja + "。点2のデータがないため (0, 0) とみなしました");
+  EXPECT_EQ(japanese(why, 1u << 1 | 1u << 3 | 1u << 19), ja + "。点1、点3、点19のデータがないため (0, 0) とみなしました");
 }
 
 // Why a corner was left sharp, in the words of the trace.
@@ -153,6 +194,8 @@ TEST(Refusal, SharpCornerInWords) {
   char out[kRefusalTextMax];
   EXPECT_EQ(std::string(sharp_text(out, sizeof out, room)),
             "the corner at point 3: its cut needs 3.536 from the corner, the side from point 2 to point 3 has 2.464 left");
+  EXPECT_EQ(std::string(sharp_text(out, sizeof out, room, true)),
+            "the corner at point 3: its round needs 3.536 from the corner, the side from point 2 to point 3 has 2.464 left");
   Cut back;
   back.sharp = back.turns_back = true;
   back.corner = 2, back.turn = 180;

@@ -50,10 +50,12 @@ struct RunState {
   int wSCLR = 0;       // value of /a, shown only in the option trace
   // The drafter's switches, all off unless given: each cut its size from
   // its corner (/l, equal legs), the corners whose cut does not fit left
-  // sharp (/p), the reason for a refusal written into the result (/r).
+  // sharp (/p), the reason for a refusal written into the result (/r), every
+  // corner rounded with an arc of the size as its radius (/k, over /l).
   bool isLeg = false;
   bool isPartial = false;
   bool isReason = false;
+  bool isRound = false;
 
   // The outline's points, by point number: entries 0 to HPmax as read, and
   // one more that nothing writes (the chamfer closes an outline in its own

@@ -243,19 +243,20 @@ def hostile():
 
     # Every option letter, both cases, with odd values. The width ends as 10
     # (a hexadecimal real); no /g width, test level 0; /l, /p and /r on (the
-    # corner cut 10 from it, which fits; nothing refused to give a reason for).
+    # corner cut 10 from it, which fits; nothing refused to give a reason for);
+    # /k on, then off again by /K0.
     args = ["/a-10", "/A99999999999", "/b%", "/Bx", "/c1e999", "/Cnan", "/c+0x1.4p3", "/c19.999999999999999999",
             "/dx", "/D", "/e-1", "/E", "/f1.5", "/F", "/g0", "/Gnan", "/g1e999", "/hx", "/H",
-            "/i", "/I", "/j", "/J", "/k", "/K", "/l", "/L", "/m", "/M", "/n0", "/N", "/o", "/O",
+            "/i", "/I", "/j", "/J", "/k", "/K0", "/l", "/L", "/m", "/M", "/n0", "/N", "/o", "/O",
             "/p", "/P", "/q", "/Q", "/r", "/R", "/s", "/S", "/t1x", "/T", "/t7", "/tx", "/u", "/U",
             "/v", "/V", "/w", "/W", "/x", "/X", "/y", "/Y", "/z", "/Z", "/1", "//", "/-", "/#", "-", "/",
             "c5", "t1"]
-    accepted = set("abcdefghlmnoprstuw")
+    accepted = set("abcdefghklmnoprstuw")
     illegal = sum(1 for a in args if a[0] in "-/" and (a[1:2].lower() not in accepted or a[1:2] == ""))
-    assert illegal == 22
+    assert illegal == 20
     write_case("options_every_letter",
-               "every option letter in both cases with odd values: 22 illegal, width 10 from '/c+0x1.4p3', "
-               "/l /p /r on (the corner cut 10 from it), the rest no effect",
+               "every option letter in both cases with odd values: 20 illegal, width 10 from '/c+0x1.4p3', "
+               "/l /p /r on (the corner cut 10 from it), /k off again by /K0, the rest no effect",
                {"jwc_temp.txt": TRIANGLE}, {"JWC_TEMP.TXT": triangle(10.0, legs=True) + NO_ATTRIBUTES},
                args=args, stderr=b"\n illegal Option.\n" * illegal)
 

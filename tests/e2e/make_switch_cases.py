@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the end-to-end cases of the drafter's switches (/l equal legs, /p
-the corners that fit, /r the reason in the result) into
+the corners that fit, /r the reason in the result, /k round corners) into
 tests/e2e/cases/switch_*.
 
     make_switch_cases.py
@@ -30,10 +30,54 @@ def records(points):
     return b"".join(b"hp%d%s %r %r\r\n" % (k, b"" if k < 10 else b"-", x, y) for k, (x, y) in enumerate(points, 1))
 
 
-def chamfer(points, size, legs=False, partial=False):
-    """The segment records of the outline, cut by the rules; None where the
-    whole rule refuses it (only the refusals these cases need: a short side,
-    cuts past a side). Also the corners left sharp, by point number."""
+def written(x):
+    """A number as the records write it."""
+    return b"%.12f" % x
+
+
+def arc(centre, radius, start, end):
+    """The arc record of a round: centre, radius, start and end angle, flatness 1, tilt 0."""
+    return b"ci %.12f %.12f %.12f %.12f %.12f %.12f %.12f \r\n" % (centre[0], centre[1], radius, start, end, 1.0, 0.0)
+
+
+def angle_of(centre, p):
+    """Where p lies seen from the centre: degrees in [0, 360), as written (never 360.000000000000)."""
+    a = math.degrees(math.atan2(p[1] - centre[1], p[0] - centre[0])) % 360.0
+    return 0.0 if written(a) == written(360.0) else a
+
+
+def round_at(before, corner, after, t, radius):
+    """The round at `corner` touching its sides t from it: (S, E, record), or
+    None where it shows no arc (no turn, or its ends written alike). The
+    centre lies on the bisector, radius / cos(half the turn) from the corner;
+    the record's angles are those of the tangent points seen from it, the
+    arc counter-clockwise (from E to S on a right turn)."""
+    d1 = (corner[0] - before[0], corner[1] - before[1])
+    d2 = (after[0] - corner[0], after[1] - corner[1])
+    l1, l2 = math.hypot(*d1), math.hypot(*d2)
+    u1, u2 = (d1[0] / l1, d1[1] / l1), (d2[0] / l2, d2[1] / l2)
+    cross = u1[0] * u2[1] - u1[1] * u2[0]
+    if cross == 0 and u1[0] * u2[0] + u1[1] * u2[1] > 0:
+        return None
+    S = (corner[0] - u1[0] * t, corner[1] - u1[1] * t)
+    E = (corner[0] + u2[0] * t, corner[1] + u2[1] * t)
+    bisector = (u2[0] - u1[0], u2[1] - u1[1])
+    b = math.hypot(*bisector)
+    half = 0.5 * math.acos(max(-1.0, min(1.0, u1[0] * u2[0] + u1[1] * u2[1])))
+    reach = radius / math.cos(half)
+    centre = (corner[0] + bisector[0] / b * reach, corner[1] + bisector[1] / b * reach)
+    start, end = angle_of(centre, S), angle_of(centre, E)
+    if cross < 0:
+        start, end = end, start
+    if written(start) == written(end) or written(radius) == written(0.0):
+        return None
+    return S, E, arc(centre, radius, start, end)
+
+
+def chamfer(points, size, legs=False, partial=False, round=False):
+    """The records of the outline, cut by the rules; None where the whole rule
+    refuses it (only the refusals these cases need: a short side, cuts past a
+    side). Also the corners left sharp, by point number."""
     n = len(points)
     closed = math.dist(points[0], points[-1]) < 2 * size
     p = list(points)
@@ -45,20 +89,28 @@ def chamfer(points, size, legs=False, partial=False):
         numbers.append(2)
     m = len(p)
     corners = range(1, m - 1)
-    if not legs and not partial and any(math.dist(p[k], p[k + 1]) < 2 * size for k in range(1, m - 1)):
+    if not legs and not partial and not round and any(math.dist(p[k], p[k + 1]) < 2 * size for k in range(1, m - 1)):
         return None, []
     direction = lambda a, b: math.atan2(b[1] - a[1], b[0] - a[0])
     t = {}
     for k in corners:
-        half = math.cos(0.5 * (direction(p[k], p[k + 1]) - direction(p[k - 1], p[k])))
-        t[k] = abs(size) if legs else abs(0.5 * size / half)
+        turn = direction(p[k], p[k + 1]) - direction(p[k - 1], p[k])
+        if round:
+            t[k] = abs(size) * math.tan(0.5 * abs(math.remainder(turn, 2 * math.pi)))
+        else:
+            t[k] = abs(size) if legs else abs(0.5 * size / math.cos(0.5 * turn))
     # The corners at the far ends of corner k's two sides (None: an end point).
     before = lambda k: k - 1 if k > 1 else (m - 2 if closed else None)
     after = lambda k: k + 1 if k < m - 2 else (1 if closed else None)
     cut = set()
     if partial:
         placed = {}
-        for k in sorted(corners, key=lambda k: (t[k], numbers[k])):
+        left = set(corners)
+        while left:
+            # Of the nearest cut and those within 1e-9 of it, the lowest number.
+            least = min(t[k] for k in left)
+            k = min((k for k in left if t[k] - least <= 1e-9 * t[k]), key=lambda k: numbers[k])
+            left.remove(k)
             room_in = math.dist(p[k - 1], p[k]) - placed.get(before(k), 0.0)
             room_out = math.dist(p[k], p[k + 1]) - placed.get(after(k), 0.0)
             if t[k] <= room_in and t[k] <= room_out:
@@ -70,28 +122,44 @@ def chamfer(points, size, legs=False, partial=False):
             if sum(t[c] for c in ends) > math.dist(p[k], p[k + 1]):
                 return None, []
         cut = set(corners)
-    S, E = {}, {}
+    S, E, rounds = {}, {}, {}
     for k in corners:
-        if k in cut:
-            a1, a2 = direction(p[k - 1], p[k]), direction(p[k], p[k + 1])
-            length = math.dist(p[k - 1], p[k])
-            S[k] = (p[k - 1][0] + math.cos(a1) * (length - t[k]), p[k - 1][1] + math.sin(a1) * (length - t[k]))
-            E[k] = (p[k][0] + math.cos(a2) * t[k], p[k][1] + math.sin(a2) * t[k])
-        else:
-            S[k] = E[k] = p[k]
-    out = [(E[m - 2] if closed else p[0], S[1])]
+        S[k] = E[k] = p[k]
+        if k not in cut:
+            continue
+        if round:
+            r = round_at(p[k - 1], p[k], p[k + 1], t[k], abs(size))
+            if r is not None:
+                S[k], E[k], rounds[k] = r
+            continue
+        a1, a2 = direction(p[k - 1], p[k]), direction(p[k], p[k + 1])
+        length = math.dist(p[k - 1], p[k])
+        S[k] = (p[k - 1][0] + math.cos(a1) * (length - t[k]), p[k - 1][1] + math.sin(a1) * (length - t[k]))
+        E[k] = (p[k][0] + math.cos(a2) * t[k], p[k][1] + math.sin(a2) * t[k])
+    out = []
+    # Under the drafter's rules a line whose ends are written alike is a dot,
+    # and is left out.
+    drop_dots = legs or partial or round
+
+    def line(a, b):
+        if not (drop_dots and written(a[0]) == written(b[0]) and written(a[1]) == written(b[1])):
+            out.append(seg(a[0], a[1], b[0], b[1]))
+
+    line(E[m - 2] if closed else p[0], S[1])
     for k in corners:
-        if k in cut:
-            out.append((S[k], E[k]))
+        if k in rounds:
+            out.append(rounds[k])
+        elif k in cut and not round:
+            line(S[k], E[k])
         if k < m - 2:
-            out.append((E[k], S[k + 1]))
+            line(E[k], S[k + 1])
     if not closed:
-        out.append((E[m - 2], p[m - 1]))
-    return b"".join(seg(a[0], a[1], b[0], b[1]) for a, b in out), [numbers[k] for k in corners if k not in cut]
+        line(E[m - 2], p[m - 1])
+    return b"".join(out), [numbers[k] for k in corners if k not in cut]
 
 
-def drawn(name, note, points, args, size=5.0, legs=False, partial=False, directives=(), sharp=None):
-    result, left = chamfer(points, size, legs, partial)
+def drawn(name, note, points, args, size=5.0, legs=False, partial=False, round=False, directives=(), sharp=None):
+    result, left = chamfer(points, size, legs, partial, round)
     assert result is not None, name
     if sharp is not None:
         assert left == sharp, (name, left)
@@ -135,6 +203,12 @@ def main():
     sharper = [(0.0, 0.0), (80.0, 0.0), (80.0 - 6.0, 6.0), (74.0, 100.0)]
     drawn("switch_partial_smaller_cut_first", "/p: the smaller cut takes its side first, though its corner comes later",
           sharper, ["/p"], partial=True, sharp=[2], directives=["numeric"])
+    # Four right angles, closed, each short side of 6 holding one cut: equal
+    # corners go by their point number (point 1 first), whichever way the
+    # directions pass 180 degrees.
+    drawn("switch_partial_equal_corners_by_number", "/p: four equal right angles, closed: taken by point number, "
+          "point 1 first, so that points 2 and 4 are left sharp", [(0.0, 6.0), (0.0, 0.0), (100.0, 0.0), (100.0, 6.0),
+                                                                    (0.0, 6.0)], ["/c5", "/p"], partial=True, sharp=[2, 4])
     drawn("switch_partial_with_legs", "/l /p: legs of 5 on a side of 9: the lower point number is cut, the other sharp",
           [(0.0, 0.0), (80.0, 0.0), (80.0, 9.0), (0.0, 9.0)], ["/l", "/p"], legs=True, partial=True, sharp=[3])
     drawn("switch_later_one_counts", "/l0 then /l: the later one counts, whatever comes between",
@@ -149,27 +223,62 @@ def main():
     # has them.
     refused_with_reason("switch_reason_short_side",
                         "/r: a side of 6 refused, the reason in Japanese on an h# line between the message lines",
-                        records(short), "点 2 から点 3 の辺は長さ 6.000 で、幅の 2 倍 10.000 より短い")
+                        records(short), "点2－点3間の辺の長さ 6.000 が幅の2倍（10.000）未満のため、面取りできません")
     refused_with_reason("switch_reason_last_number_above_19",
                         "/r: a last record numbered 20, and point 3 that no record gave, in Japanese",
                         b"hp1 0 0\r\nhp2 100 0\r\nhp20- 100 100\r\n",
-                        "最後の点のレコードの番号が 20 で、19 より大きい。点 3 には自分のレコードがなく、0, 0 にある")
+                        "最後の点の番号が 20 で、上限の 19 を超えています。点3のデータがないため (0, 0) とみなしました")
     refused_with_reason("switch_reason_one_point", "/r: a single point, in Japanese", b"hp1 5 5\r\n",
-                        "点が 1 つしかない")
+                        "点が 1 個しかありません")
     refused_with_reason("switch_reason_two_points_close", "/r: two points that close onto each other, in Japanese",
                         b"hp1 0 0\r\nhp2 3 4\r\n",
-                        "点 2 は点 1 から 5.000 で、幅の 2 倍 10.000 より近い。輪郭は閉じるが、切り落とす角がない")
+                        "点1と点2の距離 5.000 が幅の2倍（10.000）未満のため輪郭が閉じ、面取りする角がありません")
     refused_with_reason("switch_reason_turns_back", "/r: a corner that turns straight back, in Japanese",
                         b"hp1 0 0\r\nhp2 100 0\r\nhp3 50 0\r\n",
-                        "点 2 の角でまっすぐ折り返している。曲がりは 180.0 度")
+                        "点2で輪郭が逆戻りしています（折れ角 180.0 度）")
     p = [(100, 100), (0, 0), (12, 0), (-88, 100)]
     need = cut_length(p[0], p[1], p[2]) + cut_length(p[1], p[2], p[3])
     refused_with_reason("switch_reason_cuts_past_side", "/r: cuts past a side of 12 from both its ends, in Japanese",
                         b"hp1 100 100\r\nhp2 0 0\r\nhp3 12 0\r\nhp4 -88 100\r\n",
-                        "点 2 から点 3 の辺は長さ 12.000 で、切り落としに必要な %.3f より短い。点 2 の角は %.1f 度、"
-                        "点 3 の角は %.1f 度曲がる" % (need, turn(p[0], p[1], p[2]), turn(p[1], p[2], p[3])))
+                        "点2－点3間の辺の長さ 12.000 が、両端の面取りに必要な長さ（%.3f）未満のため、面取りできません"
+                        "（点2の折れ角 %.1f 度、点3の折れ角 %.1f 度）" % (need, turn(p[0], p[1], p[2]), turn(p[1], p[2], p[3])))
     refused_with_reason("switch_reason_width_not_finite", "/r: /g10 over a group scale of 0, in Japanese",
-                        b"hs 0\r\nhp1 0 0\r\nhp2 100 0\r\nhp3 100 100\r\n", "幅が有限の数でない", args=("/r", "/g10"))
+                        b"hs 0\r\nhp1 0 0\r\nhp2 100 0\r\nhp3 100 100\r\n", "幅が数値として扱えません（無限大または NaN）", args=("/r", "/g10"))
+
+    # A side that its two cuts take whole draws nothing between them under
+    # the drafter's rules: no line from a point to itself.
+    drawn("switch_legs_side_taken_whole", "/l: legs of 5 at both ends of a side of 10 take it whole: no line of length 0 between",
+          [(0.0, 0.0), (100.0, 0.0), (100.0, 10.0), (0.0, 10.0)], ["/c5", "/l"], legs=True)
+
+    # Round corners (/k): the size is the radius of an arc tangent to both
+    # sides, written as the arc record where the cut line would stand.
+    drawn("switch_round_right_angle", "/k: a right angle turning left, R5: tangent points 5 from the corner, the centre "
+          "(95, 5), the arc counter-clockwise from 270 to 0 degrees", right, ["/c5", "/k"], round=True)
+    drawn("switch_round_right_turn", "/k: a right angle turning right: the arc about (95, -5) still counter-clockwise, "
+          "from 0 to 90 degrees", [(0.0, 0.0), (100.0, 0.0), (100.0, -100.0)], ["/c5", "/k"], round=True)
+    drawn("switch_round_closed_square", "/k /c10: a closed square, four quarter arcs of R10 in drawing order, the "
+          "corner at point 1 last", [(0.0, 0.0), (100.0, 0.0), (100.0, 100.0), (0.0, 100.0), (0.0, 0.0)],
+          ["/c10", "/k"], size=10.0, round=True)
+    r3 = math.sqrt(3.0)
+    drawn("switch_round_oblique", "/k: turns of 60 degrees left, 150 right and 90 left, and one corner that does not "
+          "turn, whose sides meet at its point with no arc",
+          [(0.0, 0.0), (100.0, 0.0), (150.0, 50.0 * r3), (150.0, 50.0 * r3 - 100.0), (150.0, 50.0 * r3 - 200.0),
+           (250.0, 50.0 * r3 - 200.0)],
+          ["/c5", "/k"], round=True, directives=["numeric"])
+    drawn("switch_round_with_legs", "/l /k: the round counts, /l has no effect", right, ["/c5", "/l", "/k"], round=True)
+    drawn("switch_round_turned_off", "/k then /k0: the later one counts, the corner chamfered as without /k",
+          right, ["/k", "/c5", "/k0"])
+    plate = [(0.0, 0.0), (100.0, 0.0), (100.0, 40.0), (94.0, 40.0), (94.0, 80.0), (0.0, 80.0), (0.0, 0.0)]
+    drawn("switch_round_partial", "/k /p: rounds of R5 need 5 on each side; the step of 6 holds one: point 3 is "
+          "rounded, point 4 left sharp", plate, ["/c5", "/k", "/p"], round=True, partial=True, sharp=[4])
+    refused_with_reason("switch_round_reason_cuts_past_side",
+                        "/k /r: two rounds of R5 on a side of 8, refused in a round's words in Japanese",
+                        records([(0.0, 100.0), (0.0, 0.0), (8.0, 0.0), (8.0, 200.0)]),
+                        "点2－点3間の辺の長さ 8.000 が、両端の丸面に必要な長さ（10.000）未満のため、丸面取りできません"
+                        "（点2の折れ角 90.0 度、点3の折れ角 90.0 度）", args=("/c5", "/k", "/r"))
+    refused_with_reason("switch_round_reason_turns_back", "/k /r: a corner that turns straight back is refused, as "
+                        "without /k", b"hp1 0 0\r\nhp2 100 0\r\nhp3 50 0\r\n",
+                        "点2で輪郭が逆戻りしています（折れ角 180.0 度）", args=("/k", "/r"))
 
 
 if __name__ == "__main__":
