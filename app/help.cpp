@@ -31,6 +31,8 @@ constexpr char kUsage[] =
     "        wins over /c\n"
     "  /l    equal legs: each cut's ends lie W from its corner (C5 is /c5 /l)\n"
     "  /p    cut the corners that fit, leave the others sharp\n"
+    "  /k    round corners: each corner an arc of radius W (R5 is /c5 /k);\n"
+    "        wins over /l\n"
     "  /r    when the points cannot be cut, the reason in the CAD program's message\n"
     "  /tN   test run, N from 1 to 6: shows what chamfer does on the screen;\n"
     "        jwc_temp.txt becomes JWC_TEMP.TXT unchanged, the result stays in\n"
@@ -40,7 +42,7 @@ constexpr char kUsage[] =
     "  /?    this help (also -?, /help, -help and --help)\n"
     "  --version   the version\n"
     "\n"
-    "/l0, /p0 and /r0 switch /l, /p and /r off again; the later option counts.\n"
+    "/l0, /p0, /k0 and /r0 switch them off again; the later option counts.\n"
     "Options may begin with / or -, in upper or lower case (/C5 is -c5).\n"
     "More in the guide, in chamfer's folder: guide.en.txt (English) and\n"
     "guide.ja.txt (Japanese).\n";

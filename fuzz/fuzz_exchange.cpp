@@ -4,8 +4,12 @@
 // work file against what must hold for every input:
 //   - the comment and "bz" lines come first, byte for byte and in order;
 //   - then either segment records ' %.12f %.12f %.12f %.12f ' with four finite
-//     numbers, or the two chamfer-failure lines (under /r with a line of the
-//     reason between them, of at most 253 bytes);
+//     numbers, and under /k arc records 'ci' with seven (the radius the size
+//     chamfer rounds with, both angles in [0, 360) and not alike, flatness 1
+//     and tilt 0), or the two chamfer-failure lines (under /r with a line of
+//     the reason between them, of at most 253 bytes);
+//   - under /l, /p or /k no segment from a point to itself (and so, for an
+//     outline all of whose lines are points, no record at all);
 //   - at test level 2, the two trailer lines;
 //   - last the attribute lines.
 // A broken rule aborts, so that libFuzzer keeps the input.
@@ -14,6 +18,7 @@
 // program's text layer as files are: no file system call per run. The staging
 // copy and the renames, which work on the program's file names, are left to
 // the end-to-end cases.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +27,7 @@
 
 #include <sys/types.h>
 
+#include "app/chamfer.h"
 #include "app/options.h"
 #include "app/run.h"
 #include "state/state.h"
@@ -38,7 +44,7 @@ constexpr std::size_t kMaxInput = 1024;
 
 // Byte 0: the low four bits pick a /c option, the high four a /g option.
 // Byte 1: the low three bits pick a /t option, bit 3 adds an /a option, bits
-// 4, 5 and 6 the switches /l, /p and /r.
+// 4, 5, 6 and 7 the switches /l, /p, /r and /k.
 const char* const kWidth[16] = {nullptr, "/c0", "/c5", "/c0.001", "/c19.99", "/c20", "/c-7.5", "/cx",
                                 "/cnan", "/cinf", "/c1e-300", "/c0x1p-3", "/C3", "-c", "/c-0", "/c10"};
 const char* const kGroupWidth[16] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -56,7 +62,9 @@ Input input;
 // The work file: what the writers wrote, as it would be on disk. It holds the
 // copied lines (at most 3 bytes for every 2 of input) and at most 38 segment
 // records of four numbers below 1e155 (a point farther out leaves a side too
-// long to measure, and is refused): 64 KiB more is room for them and the rest.
+// long to measure, and is refused), or under /k at most 18 arc records of
+// seven numbers of up to 309 digits (a radius from /g over a tiny scale):
+// 64 KiB more is room for them and the rest.
 char result[2 * kMaxInput + (1 << 16)];
 std::size_t result_len = 0;
 
@@ -174,9 +182,44 @@ const char* literal(const char* p, const char* end, const char* text) {
   return p != nullptr && static_cast<std::size_t>(end - p) >= n && std::memcmp(p, text, n) == 0 ? p + n : nullptr;
 }
 
-bool is_segment(const char* p, const char* end) {
-  for (int k = 0; k < 4 && p != nullptr; ++k) p = fixed(literal(p, end, " "), end, 12);
+// A record of `count` numbers "%.12f", each after a blank, then a blank and
+// the line's end; where each number lies, in `at`.
+bool numbers_12(const char* p, const char* end, int count, const char** at) {
+  for (int k = 0; k < count && p != nullptr; ++k) {
+    p = literal(p, end, " ");
+    at[k] = p;
+    p = fixed(p, end, 12);
+  }
   return literal(p, end, " ") == end;
+}
+
+bool same_number(const char* a, const char* b, const char* end) {
+  std::size_t n = static_cast<std::size_t>(std::strcspn(a, " "));
+  return static_cast<std::size_t>(end - b) > n && std::memcmp(a, b, n) == 0 && b[n] == ' ';
+}
+
+bool is_segment(const char* p, const char* end) {
+  const char* at[4];
+  return numbers_12(p, end, 4, at);
+}
+
+// A segment from a point to itself, as written.
+bool is_dot(const char* p, const char* end) {
+  const char* at[4];
+  numbers_12(p, end, 4, at);
+  return same_number(at[0], at[2], end) && same_number(at[1], at[3], end);
+}
+
+// "ci cx cy r a1 a2 1 0" with every number "%.12f": the radius `radius`
+// as written, both angles from 0 up to 360 (not reached), not alike.
+bool is_arc(const char* p, const char* end, const char* radius) {
+  const char* at[7];
+  if (!numbers_12(literal(p, end, "ci"), end, 7, at)) return false;
+  auto angle = [end](const char* a) {
+    return *a != '-' && std::strtod(a, nullptr) < 360.0 && !same_number("360.000000000000", a, end);
+  };
+  return same_number(radius, at[2], end) && angle(at[3]) && angle(at[4]) && !same_number(at[3], at[4], end) &&
+         same_number("1.000000000000", at[5], end) && same_number("0.000000000000", at[6], end);
 }
 
 bool is_text_size(const char* p, const char* end) {
@@ -207,10 +250,27 @@ void check_result(const std::uint8_t* in, std::size_t in_n, const char* r, std::
 
   int k = 0;
   int segments = 0;
-  while (k < count && is_segment(lines[k], line_ends[k])) ++k, ++segments;
+  const CutRule rule = chamfer_rule();
+  const bool drafters = rule.legs || rule.partial || rule.round;
+  char radius[400];
+  std::snprintf(radius, sizeof radius, "%.12f ", std::fabs(rule.size));
+  for (; k < count; ++k, ++segments) {
+    if (is_segment(lines[k], line_ends[k])) {
+      check(!drafters || !is_dot(lines[k], line_ends[k]), "a segment from a point to itself under /l, /p or /k",
+            lines[k], r);
+    } else if (!rule.round || literal(lines[k], line_ends[k], "ci ") == nullptr) {
+      break;
+    } else {
+      check(is_arc(lines[k], line_ends[k], radius),
+            "an arc record not of the radius, its angles out of [0, 360) or alike, or not flat 1 and tilt 0", lines[k], r);
+    }
+  }
   check(segments <= 2 * HPmax, "more segments than 19 points give", r + c, r);
   const bool trailer = traces_run();
-  if (segments == 0) {
+  // Under the drafter's rules an outline drawn may have nothing left to draw:
+  // every line of it a point (a width of 0, points on one spot).
+  const bool drawn_as_dots = drafters && run.refusal.refusal == Refusal::kNone;
+  if (segments == 0 && !drawn_as_dots) {
     const std::string fail_lines[2] = {
         "h# TOBARIKU \x83\x7C\x83\x43\x83\x93\x83\x67\x8A\xD4\x8A\x75\x82\xAA\x92\x5A\x82\xAD\x82\xC4"
         "\x81\x41\x96\xCA\x8E\xE6\x82\xE8\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1------ ",
@@ -270,7 +330,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   init_run_state();
   for (const char* option : {kWidth[data[0] & 15], kGroupWidth[data[0] >> 4], kTest[data[1] & 7],
                              (data[1] & 8) != 0 ? "/a-10" : nullptr, (data[1] & 16) != 0 ? "/l" : nullptr,
-                             (data[1] & 32) != 0 ? "/p" : nullptr, (data[1] & 64) != 0 ? "/r" : nullptr})
+                             (data[1] & 32) != 0 ? "/p" : nullptr, (data[1] & 64) != 0 ? "/r" : nullptr,
+                             (data[1] & 128) != 0 ? "/k" : nullptr})
     if (option != nullptr) opt(option);
   input = Input{data + 2, size - 2, 0};
   result_len = 0;

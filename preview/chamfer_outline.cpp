@@ -9,11 +9,14 @@
 // device. Prints one item a line:
 //
 //     width W        the width the chamfer cuts with, after /g (with /l: the
-//                    distance of every cut from its corner)
+//                    distance of every cut from its corner; with /k: the
+//                    radius of every round)
 //     closed 0|1     1 when the outline closes
 //     legs           only with /l: every cut lies W from its corner
 //     partial        only with /p: corners whose cut does not fit are left
 //                    sharp
+//     round          only with /k: every corner is rounded, W the radius (and
+//                    no "legs" line, as /k wins over /l)
 //     sharp K        only with /p, for each corner left sharp, in drawing
 //                    order: its point K
 //     point N X Y    the outline as read, before closing: N = 1 to the number
@@ -97,6 +100,7 @@ int main(int argc, char** argv) {
   std::printf("\nclosed %d\n", c.closed ? 1 : 0);
   if (rule.legs) std::printf("legs\n");
   if (rule.partial) std::printf("partial\n");
+  if (rule.round) std::printf("round\n");
   if (c.reason.refusal == Refusal::kNone)
     for (int k = 0; k < c.count; ++k)
       if (c.cut[k].sharp) std::printf("sharp %d\n", c.cut[k].corner);
