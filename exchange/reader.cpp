@@ -151,6 +151,10 @@ void read_record(const char* line, std::size_t n) {
 }  // namespace
 
 int JW_PATTERN(unsigned jd_xmax, unsigned jd_limit) {
+  // A file saved by an editor that marks it as UTF-8 (the byte order mark)
+  // reads as it would without the mark, which would otherwise spoil its
+  // first record. A mark anywhere else is a byte like any other.
+  tf_skip(run.fp, "\xEF\xBB\xBF", 3);
   // Each piece is read where it lies in the file's buffer, until the next.
   const char* piece = nullptr;
   unsigned jd_x = 0;

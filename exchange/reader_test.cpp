@@ -262,6 +262,27 @@ TEST_F(Reader, CopiesEveryByte) {
   EXPECT_EQ(read_exchange(line + "\r\nbz\0\r\n"s), line + "\r\nbz\0\r\n"s);
 }
 
+// A UTF-8 byte order mark at the very start is skipped, and the file reads
+// as it would without it; anywhere else it is a byte like any other.
+TEST_F(Reader, ByteOrderMarkOnlyAtTheStartIsSkipped) {
+  const std::string mark = "\xEF\xBB\xBF";
+  EXPECT_EQ(read_exchange(mark + "hp1 10 20\r\n"), "");
+  EXPECT_EQ(run.iPOINTcnt, 1);
+  EXPECT_EQ(run.PX[1], 10);
+  EXPECT_EQ(run.PY[1], 20);
+  init_run_state();
+  // Its first line of 253 characters after the mark is still one piece.
+  std::string comment = "#" + std::string(252, 'c');
+  EXPECT_EQ(read_exchange(mark + comment + "\r\nhp1 1 1\r\n"), comment + "\r\n");
+  EXPECT_EQ(run.iPOINTcnt, 1);
+  init_run_state();
+  EXPECT_EQ(read_exchange("# a\r\n" + mark + "hp1 10 20\r\n#" + mark + "\r\n"), "# a\r\n#" + mark + "\r\n");
+  EXPECT_EQ(run.iPOINTcnt, 0);
+  init_run_state();
+  EXPECT_EQ(read_exchange("\xEF\xBB"), "");  // a mark cut short: two bytes of a line, no record
+  EXPECT_EQ(read_exchange(mark), "");
+}
+
 // Reading stops after jd_limit lines, pieces counted.
 TEST_F(Reader, StopsAtTheLimit) {
   std::string in = scratch_path("in");

@@ -110,13 +110,16 @@ void check(bool ok, const char* rule, const char* at, const char* begin) {
 }
 
 // The bytes the copy-through must give, worked out from the input by the
-// rules alone: CR LF read as LF, lines split at LF, a line copied whole when
-// the first piece of at most 254 characters begins with '#' or "bz", a last
-// line without a line end given one, and every LF written as CR LF.
+// rules alone: a byte order mark at the start skipped, CR LF read as LF,
+// lines split at LF, a line copied whole when the first piece of at most 254
+// characters begins with '#' or "bz", a last line without a line end given
+// one, and every LF written as CR LF.
 std::size_t expected_copy(const std::uint8_t* in, std::size_t n, char* out) {
   static char text[kMaxInput];
   std::size_t len = 0;
-  for (std::size_t i = 0; i < n; ++i) {
+  // A UTF-8 byte order mark at the very start is no part of any line.
+  std::size_t first = n >= 3 && std::memcmp(in, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+  for (std::size_t i = first; i < n; ++i) {
     if (in[i] == '\r' && i + 1 < n && in[i + 1] == '\n') continue;
     text[len++] = static_cast<char>(in[i]);
   }

@@ -122,6 +122,13 @@ std::size_t tf_read_piece(TextFile& t, const char*& piece) {
   return most;
 }
 
+bool tf_skip(TextFile& t, const char* mark, std::size_t n) {
+  fill(t, n);
+  if (t.len - t.pos < n || std::memcmp(t.buf + t.pos, mark, n) != 0) return false;
+  t.pos += n;
+  return true;
+}
+
 bool tf_write(TextFile& t, const char* data, std::size_t n) {
   const char* end = data + n;
   while (data < end) {

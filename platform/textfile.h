@@ -40,6 +40,10 @@ bool tf_open_write(TextFile& t, const char* name);
 // place, never copied, and stays as it is only until the next read of `t`.
 std::size_t tf_read_piece(TextFile& t, const char*& piece);
 
+// Reading: when the bytes not yet read begin with the `n` bytes `mark`,
+// skips them and returns true; otherwise reads nothing and returns false.
+bool tf_skip(TextFile& t, const char* mark, std::size_t n);
+
 // Writes `n` bytes, each LF as CR LF. Returns false once a write has failed.
 bool tf_write(TextFile& t, const char* data, std::size_t n);
 

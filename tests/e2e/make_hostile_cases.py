@@ -310,6 +310,20 @@ def mends():
                "a directory named jwc_temp.txt is no exchange file: its open fails on both platforms, status -1, nothing written",
                {}, None, directives=["mkdir jwc_temp.txt", "dir JWC_TEMP.TXT"],
                stderr=b"Cannot open file: JWC_TEMP.TXT \n", status=255)
+    # A file saved by an editor with a UTF-8 byte order mark: read as without
+    # it, its first record a point and its comment copied without the mark; a
+    # mark at the start of a later line is a byte like any other, and that
+    # line no record.
+    bom = b"\xef\xbb\xbf"
+    write_case("byte_order_mark_skipped",
+               "a UTF-8 byte order mark before the first record is skipped: point 1 is read; one at a later line's "
+               "start leaves that line no record",
+               {"jwc_temp.txt": bom + b"hp1 0 0\r\n" + bom + b"# marked\r\nhp2 100 0\r\nhp3 100 100\r\n"},
+               {"JWC_TEMP.TXT": result})
+    write_case("byte_order_mark_before_a_comment",
+               "a UTF-8 byte order mark before a first comment line: the comment is copied without the mark",
+               {"jwc_temp.txt": bom + b"# drawn by hand\r\n" + TRIANGLE},
+               {"JWC_TEMP.TXT": b"# drawn by hand\r\n" + result})
 
 
 def files(folder):
