@@ -1,6 +1,39 @@
 // The run state: every setting of the run and everything taken from the
 // exchange file, shared by the whole program for one run; the test levels and
 // the exit statuses that every part of the program reads alike.
+//
+// Glossary: the names of the program's original design, kept as they were
+// (domain words in romanised Japanese), each with what it holds or does.
+//   Men          the chamfer width, from /c (men: the face a chamfer cuts)
+//   GMen         the width from /g, to be divided by the layer group's scale
+//   isTest       the test level, from /t
+//   wSCLR        the value of /a, shown only in the option trace
+//   HPmax        the highest point number stored, and the most point records
+//   PX, PY       the points' x and y, by point number
+//   iPOINT       the number of the last point record read
+//   iPOINTcnt    how many point records were read
+//   G_SCALE      the scale of each of the 16 layer groups (the "hs" record)
+//   GROUP LAYER  the current layer group and layer ("lg", "ly")
+//   TYPE COLOR   the current line type and line colour ("lt", "lc")
+//   TENS         the current pen ("pn")
+//   MOJIS        the current text kind ("cn"; moji: text)
+//   MOJI_W _H _D _C  the width, height, spacing and colour of text kind 0
+//   GROUPi ... MOJICi  the first value of each attribute (i: initial),
+//                given back to the host at the end of the result
+//   stepcnt      how far the reader got through the file, for the traces
+//   ILINEx1 ...  the two end points of the latest line record
+//   KYlengTotal  a length total in the level-2 trailer; nothing adds to it
+//   fp, fpw      the exchange file "JWC_TEMP.TXT" and the work file
+//   jd_xmax      the staging copy's count of lines; jd_limit the most read
+//   opt          one command-line option (app/options.h)
+//   Tcopy        the staging copy (app/staging.h)
+//   JW_PATTERN   the record reader (exchange/reader.h)
+//   TOBARIKU     the chamfer: cuts the corners, draws the outline (app/chamfer.h)
+//   IniZokusei   writes the first attributes back (zokusei: attribute;
+//                exchange/records.h)
+//   Sen, Ten     write a segment and a point record (sen: line; ten: point);
+//                the other writers are named after their record, with "out"
+//   LengSen      the length of a segment (exchange/other_records.h)
 #pragma once
 
 #include "geometry/corners.h"
