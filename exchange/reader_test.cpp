@@ -121,7 +121,7 @@ TEST_F(Reader, PointTraceAtLevelThree) {
 TEST_F(Reader, LineTraceAtLevelThree) {
   run.isTest = 3;
   testing::internal::CaptureStdout();
-  read_exchange("lg1\r\n" + std::string(300, 'x') + "\r\nab" + '\0' + "cd\r\nend");
+  read_exchange(std::string("lg1\r\n") + std::string(300, 'x') + "\r\nab" + '\0' + "cd\r\nend");
   std::string out = testing::internal::GetCapturedStdout();
   const std::string head = "## ---- JW_PATTERN()  jwc_temp.txt processing --------\n";
   EXPECT_EQ(out, head + "##  jd_x=0/0 : jd_x/jd_xmax  jd_limit=50000\n##  buf=(lg1\n)\n" +  //
@@ -235,15 +235,15 @@ TEST_F(Reader, CopiesCommentAndBzLinesInOrder) {
 // A long line is one record: its first piece decides its kind, and it is
 // copied whole, never cut into records of its own.
 TEST_F(Reader, LongLineIsOneRecord) {
-  std::string comment = "#" + std::string(300, 'c') + "#";
-  std::string point = "hp1 1 2" + std::string(247, ' ') + "hp2 5 5";  // second piece looks like a point
-  std::string skipped = "xx" + std::string(252, ' ') + "# not a comment";
+  std::string comment = std::string("#") + std::string(300, 'c') + "#";
+  std::string point = std::string("hp1 1 2") + std::string(247, ' ') + "hp2 5 5";  // second piece looks like a point
+  std::string skipped = std::string("xx") + std::string(252, ' ') + "# not a comment";
   EXPECT_EQ(read_exchange(comment + "\r\n" + point + "\r\n" + skipped + "\r\n"), comment + "\r\n");
   EXPECT_EQ(run.iPOINTcnt, 1);
   EXPECT_EQ(run.PX[1], 1);
   EXPECT_EQ(run.PX[2], 0);
   // exactly 254 characters: the line end arrives as a piece of its own
-  std::string full = "bz" + std::string(252, 'z');
+  std::string full = std::string("bz") + std::string(252, 'z');
   EXPECT_EQ(read_exchange(full + "\r\nbz\r\n"), full + "\r\nbz\r\n");
 }
 
@@ -251,9 +251,9 @@ TEST_F(Reader, LongLineIsOneRecord) {
 // that has none, long or short.
 TEST_F(Reader, CopiedLastLineGetsALineEnd) {
   EXPECT_EQ(read_exchange("# last"), "# last\r\n");
-  std::string full = "#" + std::string(253, 'z');
+  std::string full = std::string("#") + std::string(253, 'z');
   EXPECT_EQ(read_exchange(full), full + "\r\n");
-  std::string longer = "#" + std::string(400, 'z');
+  std::string longer = std::string("#") + std::string(400, 'z');
   EXPECT_EQ(read_exchange(longer), longer + "\r\n");
 }
 
@@ -272,7 +272,7 @@ TEST_F(Reader, ByteOrderMarkOnlyAtTheStartIsSkipped) {
   EXPECT_EQ(run.PY[1], 20);
   init_run_state();
   // Its first line of 253 characters after the mark is still one piece.
-  std::string comment = "#" + std::string(252, 'c');
+  std::string comment = std::string("#") + std::string(252, 'c');
   EXPECT_EQ(read_exchange(mark + comment + "\r\nhp1 1 1\r\n"), comment + "\r\n");
   EXPECT_EQ(run.iPOINTcnt, 1);
   init_run_state();
@@ -286,12 +286,12 @@ TEST_F(Reader, ByteOrderMarkOnlyAtTheStartIsSkipped) {
 // Reading stops after jd_limit lines, pieces counted.
 TEST_F(Reader, StopsAtTheLimit) {
   std::string in = scratch_path("in");
-  write_bytes(in, "#1\r\n#" + std::string(300, '2') + "\r\n#3\r\n#4\r\n");
+  write_bytes(in, std::string("#1\r\n#") + std::string(300, '2') + "\r\n#3\r\n#4\r\n");
   begin_output();
   ASSERT_TRUE(tf_open_read(run.fp, in.c_str()));
   JW_PATTERN(5, 3);
   tf_close(run.fp);
-  EXPECT_EQ(end_output(), "#1\r\n#" + std::string(300, '2') + "\r\n");
+  EXPECT_EQ(end_output(), std::string("#1\r\n#") + std::string(300, '2') + "\r\n");
 }
 
 }  // namespace
