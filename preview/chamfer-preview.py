@@ -54,9 +54,16 @@ second, is a cut; a corner left sharp (which chamfer-outline names) has no
 cut. An open outline of n points gives 2n - 3 segments, a closed one an even
 number, each fewer by one for every corner left sharp.
 
+The picture is made in steps: reading the records (the result's, each by its
+kind, and chamfer-outline's items), what the picture shows (Scene: the
+points, the records apart, each record's role), the legend and the labels,
+the key, and the drawing, layer by layer. A kind of record is added in one
+place, the record kinds.
+
 Python 3 standard library only.
 """
 import argparse
+import collections
 import math
 import os
 import shlex
@@ -155,31 +162,32 @@ def distance(ax, ay, bx, by):
     return math.sqrt(dx * dx + dy * dy)
 
 
-# ---- the result -----------------------------------------------------------
+# ---- the result: its records ------------------------------------------------
 
 class Result:
     def __init__(self):
-        self.segments = []   # (x1, y1, x2, y2)
+        self.pieces = []     # (kind, values): the records drawn, in the order written
         self.messages = []   # texts of the "h#"/"he" lines, decoded
         self.carried = 0     # "#" and "bz" lines
 
 
 def read_result(data):
+    """The result's records: each drawn one by its kind (RECORD_KINDS), the
+    messages, and the lines carried through."""
     r = Result()
     for line in data.replace(b"\r\n", b"\n").split(b"\n"):
-        if line.startswith(b" "):
-            try:
-                values = [float(v) for v in line.split()]
-            except ValueError:
-                values = []
-            if len(values) == 4:
-                r.segments.append(tuple(values))
-        elif line[:2] in (b"h#", b"he"):
-            text = printable(line[2:].decode("cp932", "replace")).strip()
-            if text not in r.messages:
-                r.messages.append(text)
-        elif line.startswith(b"#") or line.startswith(b"bz"):
-            r.carried += 1
+        for kind in RECORD_KINDS:
+            values = kind.read(line)
+            if values is not None:
+                r.pieces.append((kind, values))
+                break
+        else:
+            if line[:2] in (b"h#", b"he"):
+                text = printable(line[2:].decode("cp932", "replace")).strip()
+                if text not in r.messages:
+                    r.messages.append(text)
+            elif line.startswith(b"#") or line.startswith(b"bz"):
+                r.carried += 1
     return r
 
 
@@ -398,30 +406,92 @@ def would_be_cuts(o):
     return out
 
 
-def picture(o, result, options, name, status, stderr):
-    points = o.points
-    n = len(points)
-    # Point records that the outline does not show: beyond the points chamfer
-    # takes, numbered outside them, or read again later under the same number.
-    # A record whose number could not be read went to the number before it.
-    def shown(k, x, y):
-        return (x, y) in points if k is None else 1 <= k <= n and points[k - 1] == (x, y)
-    apart = [(k, x, y) for k, x, y in o.records if not shown(k, x, y)]
-    given = {k for k, _, _ in o.records}
-    drawable = [(i + 1, p) for i, p in enumerate(points) if finite(p)]
-    extras = [(k, (x, y)) for k, x, y in apart if finite((x, y))]
-    segs = result.segments
-    wanted = would_be_cuts(o) if o.side and not segs else []
-    xs = [p[0] for _, p in drawable + extras] + [v for s in segs for v in (s[0], s[2])]
-    ys = [p[1] for _, p in drawable + extras] + [v for s in segs for v in (s[1], s[3])]
-    xs += [p[0] for _, _, a, b in wanted for p in (a, b)]
-    ys += [p[1] for _, _, a, b in wanted for p in (a, b)]
-    view = View(xs, ys)
-    w = view.width
-    chars = int((w - 32) / LEGEND_CHAR)
+# ---- the record kinds ---------------------------------------------------------
+#
+# Each kind of record the result draws: how it is read from its line, the
+# points it reaches (for the picture's extent) and how it is drawn. A kind of
+# record is added here; the steps below take every record by its kind, and
+# the role it plays (piece_roles) gives its colour and its entry in the key.
 
-    flags = cut_flags(o, len(segs)) or [i % 2 == 1 for i in range(len(segs))]
-    cuts = [s for s, cut in zip(segs, flags) if cut]
+RecordKind = collections.namedtuple("RecordKind", "name read reach draw")
+
+
+def read_segment(line):
+    """A segment record, " x1 y1 x2 y2": its four values, or None."""
+    if not line.startswith(b" "):
+        return None
+    try:
+        values = [float(v) for v in line.split()]
+    except ValueError:
+        return None
+    return tuple(values) if len(values) == 4 else None
+
+
+def segment_reach(v):
+    return [(v[0], v[1]), (v[2], v[3])]
+
+
+def draw_segment(v, view, role):
+    """The segment's element, its length in pixels and its middle."""
+    a, b = (view.x(v[0]), view.y(v[1])), (view.x(v[2]), view.y(v[3]))
+    text = '<line class="segment %s" x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s"/>' % (
+        role, num(a[0]), num(a[1]), num(b[0]), num(b[1]), ROLE_COLOUR[role])
+    return text, math.hypot(b[0] - a[0], b[1] - a[1]), ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+
+
+SEGMENT = RecordKind("segment", read_segment, segment_reach, draw_segment)
+RECORD_KINDS = (SEGMENT,)
+
+# What a record is in the outline: its colour in the picture and its name in the key.
+ROLE_COLOUR = {"straight": BLACK, "cut": RED}
+ROLE_KEY = {"straight": "straight pieces", "cut": "cuts"}
+
+
+def piece_roles(o, pieces):
+    """The role of each record: a segment is a cut or a straight piece by
+    the drawing order (cut_flags), every second one a cut when the records
+    are not those of the outline chamfer-outline describes."""
+    flags = cut_flags(o, len(pieces)) or [i % 2 == 1 for i in range(len(pieces))]
+    return ["cut" if cut else "straight" for cut in flags]
+
+
+# ---- what the picture shows ---------------------------------------------------
+
+class Scene:
+    """What the picture draws, in drawing coordinates, and the view onto it."""
+
+    def __init__(self, o, result):
+        points = self.points = o.points
+        n = self.n = len(points)
+        # Point records that the outline does not show: beyond the points chamfer
+        # takes, numbered outside them, or read again later under the same number.
+        # A record whose number could not be read went to the number before it.
+        def shown(k, x, y):
+            return (x, y) in points if k is None else 1 <= k <= n and points[k - 1] == (x, y)
+        self.apart = [(k, x, y) for k, x, y in o.records if not shown(k, x, y)]
+        self.given = {k for k, _, _ in o.records}
+        self.drawable = [(i + 1, p) for i, p in enumerate(points) if finite(p)]
+        self.extras = [(k, (x, y)) for k, x, y in self.apart if finite((x, y))]
+        self.pieces = result.pieces
+        self.roles = piece_roles(o, self.pieces)
+        self.cuts = [v for (_, v), role in zip(self.pieces, self.roles) if role == "cut"]
+        self.wanted = would_be_cuts(o) if o.side and not self.pieces else []
+        reach = [p for _, p in self.drawable + self.extras] + [
+            p for kind, v in self.pieces for p in kind.reach(v)]
+        reach += [p for _, _, a, b in self.wanted for p in (a, b)]
+        self.view = View([p[0] for p in reach], [p[1] for p in reach])
+        self.width = self.view.width
+        # Each record as drawn: (element, its size in pixels, its middle).
+        self.drawn = [kind.draw(v, self.view, role) for (kind, v), role in zip(self.pieces, self.roles)]
+        self.sharp = o.sharp if self.pieces else []
+
+
+def legend_lines(o, result, s, options, name, status, stderr):
+    """The legend's lines, (text, class): the run, the outline, the width and
+    whatever the picture draws that needs words."""
+    n, segs, cuts = s.n, s.pieces, s.cuts
+    wanted, extras, view = s.wanted, s.extras, s.view
+    chars = int((s.width - 32) / LEGEND_CHAR)
     legend = [("chamfer %s on %s" % (" ".join(options) or "(no options)", name), None)]
     if segs:
         legend.append(("%s outline of %s: %s, %s" % (
@@ -458,195 +528,285 @@ def picture(o, result, options, name, status, stderr):
         legend.append(("point record%s %s drawn on %s own, outside the outline" % (
             "" if len(extras) == 1 else "s", ", ".join(numbered(k) for k, _ in extras),
             "its" if len(extras) == 1 else "their"), None))
-    if any(k not in given for k in range(1, n + 1)):
+    if any(k not in s.given for k in range(1, n + 1)):
         legend.append(("rings: points that no record gave; they stand at 0, 0", None))
     if result.carried:
         legend.append(("%s carried into the result" % plural(result.carried, "comment or bz line"), None))
     said = [printable(word) for word in stderr.decode("cp932", "replace").split()]
     if said:
         legend.append(("chamfer said: " + " ".join(said), None))
-    if any(math.hypot(view.x(c[2]) - view.x(c[0]), view.y(c[3]) - view.y(c[1])) < SHORT_CUT for c in cuts):
+    if any(size < SHORT_CUT for (_, size, _), role in zip(s.drawn, s.roles) if role == "cut"):
         legend.append(("red rings: cuts too short to see at this scale", None))
     if status != 0:
         legend.append(("chamfer exited with status %d" % status, None))
-    for i, p in enumerate(points):
+    for i, p in enumerate(s.points):
         if not finite(p):
             legend.append(("point %d (%s, %s) cannot be drawn" % (i + 1, show(p[0]), show(p[1])), None))
-    for k, x, y in apart:
+    for k, x, y in s.apart:
         if not finite((x, y)):
             legend.append(("point record %s (%s, %s) cannot be drawn" % (numbered(k), show(x), show(y)), None))
+    return legend
 
-    pix = [(i, (view.x(p[0]), view.y(p[1]))) for i, p in drawable]
-    extra_pix = [(k, (view.x(p[0]), view.y(p[1]))) for k, p in extras]
+
+def place_point_labels(o, s):
+    """The points in pixels (s.pix, s.extra_pix, s.at by number) and their
+    labels' places (s.labels), each clear of the others."""
+    view = s.view
+    s.pix = [(i, (view.x(p[0]), view.y(p[1]))) for i, p in s.drawable]
+    s.extra_pix = [(k, (view.x(p[0]), view.y(p[1]))) for k, p in s.extras]
     placed = []
-    sharp = o.sharp if segs else []
-    ringed = [j for j, (i, _) in enumerate(pix) if i == o.corner or i in sharp]
-    labels = place_labels([p for _, p in pix], placed, ringed)
-    for _, p in extra_pix:
-        labels += place_labels([p], placed)
-    at = dict(pix)
-    if o.closed and 2 in at:    # closing repeats point 2 after the last
-        at.setdefault(n + 1, at[2])
+    ringed = [j for j, (i, _) in enumerate(s.pix) if i == o.corner or i in s.sharp]
+    s.labels = place_labels([p for _, p in s.pix], placed, ringed)
+    for _, p in s.extra_pix:
+        s.labels += place_labels([p], placed)
+    s.at = dict(s.pix)
+    if o.closed and 2 in s.at:    # closing repeats point 2 after the last
+        s.at.setdefault(s.n + 1, s.at[2])
 
-    # The key names only what the picture draws.
+
+# ---- the key --------------------------------------------------------------------
+
+def key_entries(o, s):
+    """What the key names, only what the picture draws: (label, colour,
+    stroke width, dash attribute)."""
     key = []
-    if pix or extra_pix:
+    if s.pix or s.extra_pix:
         key.append(("input points", GREY, INPUT_STROKE, ""))
-    if any(not cut for cut in flags):
-        key.append(("straight pieces", BLACK, SEGMENT_STROKE, ""))
-    if cuts:
-        key.append(("cuts", RED, SEGMENT_STROKE, ""))
-    if (o.side and all(k in at for k in o.side)) or (o.corner and o.corner in at):
+    for role in ROLE_KEY:
+        if role in s.roles:
+            key.append((ROLE_KEY[role], ROLE_COLOUR[role], SEGMENT_STROKE, ""))
+    if refused_side(o, s) or refused_corner(o, s):
         key.append(("where it refused", REFUSED, REFUSED_STROKE, ""))
-    if wanted:
+    if s.wanted:
         key.append(("cuts it would need", RED, WANTED_STROKE, ' stroke-dasharray="6 4"'))
-    if sharp:
+    if s.sharp:
         key.append(("left sharp", BLACK, 2, ""))
+    return key
 
-    # Below the drawing and every label: chamfer's message, if it refused,
-    # then the legend and the key.
-    lowest = max([MARGIN + view.draw_h] + [y + LABEL_SIZE * 0.35 for _, y in labels])
-    band_top = lowest + MARGIN / 2
-    band = LEGEND_LINE * len(result.messages) + 14 if result.messages else 0.0
-    key_top = band_top + band + MARGIN / 2 + (8 if band else 0)
-    height = key_top + LEGEND_LINE * (len(legend) + (1 if key else 0)) + 16
+
+def draw_key(key, y):
+    """The key's entries in a row at height y, each a sample and its name."""
     out = []
-    add = out.append
-    add('<?xml version="1.0" encoding="UTF-8"?>')
-    add('<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s" '
-        'font-family="%s" font-size="13">' % (num(w), num(height), num(w), num(height), FONT))
-    add("<title>%s</title>" % escape(legend[0][0]))
-    add('<rect width="%s" height="%s" fill="#ffffff"/>' % (num(w), num(height)))
+    x = 16.0
+    for label, colour, stroke, dash in key:
+        out.append('<line x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s" stroke-width="%s"%s/>' % (
+            num(x), num(y), num(x + 24), num(y), colour, stroke, dash))
+        if label == "input points":  # the points are dots on their line
+            out.append('<circle cx="%s" cy="%s" r="%s" fill="%s"/>' % (num(x + 12), num(y), DOT_RADIUS, GREY))
+        out.append('<text class="key" x="%s" y="%s">%s</text>' % (num(x + 30), num(y + 4.5), label))
+        x += 40 + 8 * len(label)
+    return out
 
-    # The side or corner that refused, under everything else.
-    marked = set()
-    if o.side and all(k in at for k in o.side):
-        (x1, y1), (x2, y2) = at[o.side[0]], at[o.side[1]]
-        add('<line class="refused side" x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s" stroke-width="%s" '
-            'stroke-linecap="round" stroke-opacity="0.55"/>' % (
-                num(x1), num(y1), num(x2), num(y2), REFUSED, REFUSED_STROKE))
-        marked.update(o.side)
-    if o.corner and o.corner in at:
-        x, y = at[o.corner]
-        add('<circle class="refused corner" cx="%s" cy="%s" r="%s" fill="none" stroke="%s" '
-            'stroke-width="2.5"/>' % (num(x), num(y), CORNER_RING, REFUSED))
-        marked.add(o.corner)
-    # The cuts that need more than the side, dashed where they would lie, and
-    # beside the side, as a drafter's dimension, the stretch of it each would
-    # take from its corner: each on the side away from its own cut, so that
-    # where the stretches overlap both show.
-    if wanted:
-        add('<g id="wanted" stroke="%s" fill="%s" stroke-linecap="round">' % (RED, RED))
-        side = [at[k] for k in o.side]
-        ux, uy = side[1][0] - side[0][0], side[1][1] - side[0][1]
-        length = math.hypot(ux, uy) or 1.0
-        ux, uy = ux / length, uy / length
-        for k, t, before, after in wanted:
-            a, b = (view.x(before[0]), view.y(before[1])), (view.x(after[0]), view.y(after[1]))
-            add('<line class="wanted cut" x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="%s" '
-                'stroke-dasharray="6 4"/>' % (num(a[0]), num(a[1]), num(b[0]), num(b[1]), WANTED_STROKE))
-            # Its end on the refused side, and its other end, off it.
-            foot, off = (b, a) if k == o.side[0] else (a, b)
-            corner = at[o.side[0]] if k == o.side[0] else at[o.side[1]]
-            away = -1 if (off[0] - side[0][0]) * -uy + (off[1] - side[0][1]) * ux > 0 else 1
-            nx, ny = -uy * away, ux * away
-            p1 = (corner[0] + nx * REACH_OFFSET, corner[1] + ny * REACH_OFFSET)
-            p2 = (foot[0] + nx * REACH_OFFSET, foot[1] + ny * REACH_OFFSET)
-            add('<line class="wanted reach" x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="1.5"/>' % (
-                num(p1[0]), num(p1[1]), num(p2[0]), num(p2[1])))
-            for x, y in (p1, p2):
-                add('<line x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="1.5"/>' % (
-                    num(x - nx * TICK), num(y - ny * TICK), num(x + nx * TICK), num(y + ny * TICK)))
-            mx, my = (p1[0] + p2[0]) / 2 + nx * 11, (p1[1] + p2[1]) / 2 + ny * 11
-            add('<text class="wanted length" x="%s" y="%s" stroke="none" font-size="12" '
-                'text-anchor="middle">%s</text>' % (num(mx), num(my + 4), fmt3(t)))
-        add("</g>")
 
-    add('<g id="input" fill="none" stroke="%s" stroke-width="%s" stroke-linejoin="round">' % (GREY, INPUT_STROKE))
-    # A point that cannot be drawn breaks the line: no side is drawn that is not there.
+# ---- drawing ----------------------------------------------------------------------
+
+def refused_side(o, s):
+    return o.side is not None and all(k in s.at for k in o.side)
+
+
+def refused_corner(o, s):
+    return bool(o.corner) and o.corner in s.at
+
+
+def draw_refused(o, s):
+    """The side or corner that refused, drawn under everything else."""
+    out = []
+    if refused_side(o, s):
+        (x1, y1), (x2, y2) = s.at[o.side[0]], s.at[o.side[1]]
+        out.append('<line class="refused side" x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s" stroke-width="%s" '
+                   'stroke-linecap="round" stroke-opacity="0.55"/>' % (
+                       num(x1), num(y1), num(x2), num(y2), REFUSED, REFUSED_STROKE))
+    if refused_corner(o, s):
+        x, y = s.at[o.corner]
+        out.append('<circle class="refused corner" cx="%s" cy="%s" r="%s" fill="none" stroke="%s" '
+                   'stroke-width="2.5"/>' % (num(x), num(y), CORNER_RING, REFUSED))
+    return out
+
+
+def marked_points(o, s):
+    """The points whose labels are drawn in the refusal colour."""
+    return (set(o.side) if refused_side(o, s) else set()) | ({o.corner} if refused_corner(o, s) else set())
+
+
+def draw_wanted(o, s):
+    """The cuts that need more than the side, dashed where they would lie, and
+    beside the side, as a drafter's dimension, the stretch of it each would
+    take from its corner: each on the side away from its own cut, so that
+    where the stretches overlap both show."""
+    if not s.wanted:
+        return []
+    view, at = s.view, s.at
+    out = ['<g id="wanted" stroke="%s" fill="%s" stroke-linecap="round">' % (RED, RED)]
+    side = [at[k] for k in o.side]
+    ux, uy = side[1][0] - side[0][0], side[1][1] - side[0][1]
+    length = math.hypot(ux, uy) or 1.0
+    ux, uy = ux / length, uy / length
+    for k, t, before, after in s.wanted:
+        a, b = (view.x(before[0]), view.y(before[1])), (view.x(after[0]), view.y(after[1]))
+        out.append('<line class="wanted cut" x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="%s" '
+                   'stroke-dasharray="6 4"/>' % (num(a[0]), num(a[1]), num(b[0]), num(b[1]), WANTED_STROKE))
+        # Its end on the refused side, and its other end, off it.
+        foot, off = (b, a) if k == o.side[0] else (a, b)
+        corner = at[o.side[0]] if k == o.side[0] else at[o.side[1]]
+        away = -1 if (off[0] - side[0][0]) * -uy + (off[1] - side[0][1]) * ux > 0 else 1
+        nx, ny = -uy * away, ux * away
+        p1 = (corner[0] + nx * REACH_OFFSET, corner[1] + ny * REACH_OFFSET)
+        p2 = (foot[0] + nx * REACH_OFFSET, foot[1] + ny * REACH_OFFSET)
+        out.append('<line class="wanted reach" x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="1.5"/>' % (
+            num(p1[0]), num(p1[1]), num(p2[0]), num(p2[1])))
+        for x, y in (p1, p2):
+            out.append('<line x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="1.5"/>' % (
+                num(x - nx * TICK), num(y - ny * TICK), num(x + nx * TICK), num(y + ny * TICK)))
+        mx, my = (p1[0] + p2[0]) / 2 + nx * 11, (p1[1] + p2[1]) / 2 + ny * 11
+        out.append('<text class="wanted length" x="%s" y="%s" stroke="none" font-size="12" '
+                   'text-anchor="middle">%s</text>' % (num(mx), num(my + 4), fmt3(t)))
+    out.append("</g>")
+    return out
+
+
+def draw_input(s):
+    """The input points as a thin grey line; a point that cannot be drawn
+    breaks it, so that no side is drawn that is not there."""
+    out = ['<g id="input" fill="none" stroke="%s" stroke-width="%s" stroke-linejoin="round">' % (
+        GREY, INPUT_STROKE)]
     runs, current = [], []
-    for i, p in enumerate(points):
+    for i, p in enumerate(s.points):
         if finite(p):
-            current.append(at[i + 1])
+            current.append(s.at[i + 1])
         elif current:
             runs.append(current)
             current = []
     runs.append(current)
     for run in runs:
         if len(run) > 1:
-            add('<polyline points="%s"/>' % " ".join("%s,%s" % (num(x), num(y)) for x, y in run))
-    add("</g>")
+            out.append('<polyline points="%s"/>' % " ".join("%s,%s" % (num(x), num(y)) for x, y in run))
+    out.append("</g>")
+    return out
 
-    add('<g id="result" stroke-width="%s" stroke-linecap="round">' % SEGMENT_STROKE)
+
+def draw_result(s):
+    """The result's records in bold, each by its kind; the cuts too small to
+    see at this scale ringed."""
+    out = ['<g id="result" stroke-width="%s" stroke-linecap="round">' % SEGMENT_STROKE]
     rings = []
-    for (x1, y1, x2, y2), cut in zip(segs, flags):
-        a = (view.x(x1), view.y(y1))
-        b = (view.x(x2), view.y(y2))
-        add('<line class="segment %s" x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s"/>' % (
-            "cut" if cut else "straight", num(a[0]), num(a[1]), num(b[0]), num(b[1]), RED if cut else BLACK))
-        if cut and math.hypot(b[0] - a[0], b[1] - a[1]) < SHORT_CUT:
-            rings.append(((a[0] + b[0]) / 2, (a[1] + b[1]) / 2))
-    add("</g>")
-    if rings:  # cuts too small to see at this scale are ringed
-        add('<g id="rings" fill="none" stroke="%s" stroke-width="1">' % RED)
+    for (text, size, middle), role in zip(s.drawn, s.roles):
+        out.append(text)
+        if role == "cut" and size < SHORT_CUT:
+            rings.append(middle)
+    out.append("</g>")
+    if rings:
+        out.append('<g id="rings" fill="none" stroke="%s" stroke-width="1">' % RED)
         for x, y in rings:
-            add('<circle class="ring" cx="%s" cy="%s" r="6"/>' % (num(x), num(y)))
-        add("</g>")
-    if sharp:  # the corners left sharp under /p
-        add('<g id="sharp" fill="none" stroke="%s" stroke-width="2">' % BLACK)
-        for k in sharp:
-            if k in at:
-                add('<circle class="sharp corner" cx="%s" cy="%s" r="%s"/>' % (
-                    num(at[k][0]), num(at[k][1]), CORNER_RING))
-        add("</g>")
+            out.append('<circle class="ring" cx="%s" cy="%s" r="6"/>' % (num(x), num(y)))
+        out.append("</g>")
+    return out
 
-    # A point that no record gave is a ring, drawn first: a point given at the
-    # same place shows inside it.
-    add('<g id="points" fill="%s" stroke="%s">' % (GREY, GREY))
-    for i, (x, y) in pix:
-        if i not in given:
-            add('<circle class="no record" cx="%s" cy="%s" r="%s" fill="none" stroke-width="1.2"/>' % (
+
+def draw_sharp(s):
+    """The corners left sharp under /p, ringed."""
+    if not s.sharp:
+        return []
+    out = ['<g id="sharp" fill="none" stroke="%s" stroke-width="2">' % BLACK]
+    for k in s.sharp:
+        if k in s.at:
+            out.append('<circle class="sharp corner" cx="%s" cy="%s" r="%s"/>' % (
+                num(s.at[k][0]), num(s.at[k][1]), CORNER_RING))
+    out.append("</g>")
+    return out
+
+
+def draw_points(o, s):
+    """The points as dots. A point that no record gave is a ring, drawn first:
+    a point given at the same place shows inside it."""
+    out = ['<g id="points" fill="%s" stroke="%s">' % (GREY, GREY)]
+    for i, (x, y) in s.pix:
+        if i not in s.given:
+            out.append('<circle class="no record" cx="%s" cy="%s" r="%s" fill="none" stroke-width="1.2"/>' % (
                 num(x), num(y), DOT_RADIUS + 2))
-    for i, (x, y) in pix:
-        if i in given:
-            add('<circle cx="%s" cy="%s" r="%s"/>' % (num(x), num(y), DOT_RADIUS))
-    for _, (x, y) in extra_pix:
-        add('<circle class="apart" cx="%s" cy="%s" r="%s" fill="%s" stroke="%s"/>' % (
-            num(x), num(y), DOT_RADIUS, REFUSED if o.refused else GREY, REFUSED if o.refused else GREY))
-    add("</g>")
-    add('<g id="labels" font-size="%s" fill="#404040" text-anchor="middle">' % LABEL_SIZE)
-    apart_from = len(pix)
-    for j, ((i, _), (x, y)) in enumerate(zip(pix + extra_pix, labels)):
+    for i, (x, y) in s.pix:
+        if i in s.given:
+            out.append('<circle cx="%s" cy="%s" r="%s"/>' % (num(x), num(y), DOT_RADIUS))
+    colour = REFUSED if o.refused else GREY
+    for _, (x, y) in s.extra_pix:
+        out.append('<circle class="apart" cx="%s" cy="%s" r="%s" fill="%s" stroke="%s"/>' % (
+            num(x), num(y), DOT_RADIUS, colour, colour))
+    out.append("</g>")
+    return out
+
+
+def draw_labels(o, s):
+    """Each point's number; those of the place that refused, and of the
+    records apart when chamfer refused, in the refusal colour."""
+    marked = marked_points(o, s)
+    out = ['<g id="labels" font-size="%s" fill="#404040" text-anchor="middle">' % LABEL_SIZE]
+    apart_from = len(s.pix)
+    for j, ((i, _), (x, y)) in enumerate(zip(s.pix + s.extra_pix, s.labels)):
         red = (i in marked) if j < apart_from else o.refused is not None
-        add('<text class="label" x="%s" y="%s"%s>%s</text>' % (
-            num(x), num(y + LABEL_SIZE * 0.35), ' fill="%s" font-weight="bold"' % REFUSED if red else "", numbered(i)))
-    add("</g>")
+        out.append('<text class="label" x="%s" y="%s"%s>%s</text>' % (
+            num(x), num(y + LABEL_SIZE * 0.35), ' fill="%s" font-weight="bold"' % REFUSED if red else "",
+            numbered(i)))
+    out.append("</g>")
+    return out
 
-    if result.messages:
-        add('<g id="message" text-anchor="middle" font-size="15" fill="#a00000">')
-        add('<rect x="0" y="%s" width="%s" height="%s" fill="#fff0f0"/>' % (num(band_top), num(w), num(band)))
-        for k, text in enumerate(result.messages):
-            add('<text class="message" x="%s" y="%s">%s</text>' % (
-                num(w / 2), num(band_top + 7 + LEGEND_LINE * (k + 0.75)), escape(text)))
-        add("</g>")
 
-    add('<g id="legend" fill="#202020">')
+def draw_message(result, w, top, height):
+    """chamfer's message, when it refused, in a band across the picture."""
+    if not result.messages:
+        return []
+    out = ['<g id="message" text-anchor="middle" font-size="15" fill="#a00000">',
+           '<rect x="0" y="%s" width="%s" height="%s" fill="#fff0f0"/>' % (num(top), num(w), num(height))]
+    for k, text in enumerate(result.messages):
+        out.append('<text class="message" x="%s" y="%s">%s</text>' % (
+            num(w / 2), num(top + 7 + LEGEND_LINE * (k + 0.75)), escape(text)))
+    out.append("</g>")
+    return out
+
+
+def draw_legend(legend, key, top):
+    """The legend's lines from `top` down, and the key below them."""
+    out = ['<g id="legend" fill="#202020">']
     for k, (text, cls) in enumerate(legend):
         attrs = ' font-weight="bold"' if k == 0 else ""
         if cls:
             attrs += ' class="%s" fill="%s"' % (cls, REFUSED)
-        add('<text x="16" y="%s"%s>%s</text>' % (num(key_top + LEGEND_LINE * k), attrs, escape(text)))
-    y = key_top + LEGEND_LINE * len(legend) - 4
-    x = 16.0
-    for label, colour, stroke, dash in key:
-        add('<line x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s" stroke-width="%s"%s/>' % (
-            num(x), num(y), num(x + 24), num(y), colour, stroke, dash))
-        if label == "input points":  # the points are dots on their line
-            add('<circle cx="%s" cy="%s" r="%s" fill="%s"/>' % (num(x + 12), num(y), DOT_RADIUS, GREY))
-        add('<text class="key" x="%s" y="%s">%s</text>' % (num(x + 30), num(y + 4.5), label))
-        x += 40 + 8 * len(label)
-    add("</g>")
-    add("</svg>")
+        out.append('<text x="16" y="%s"%s>%s</text>' % (num(top + LEGEND_LINE * k), attrs, escape(text)))
+    out += draw_key(key, top + LEGEND_LINE * len(legend) - 4)
+    out.append("</g>")
+    return out
+
+
+def picture(o, result, options, name, status, stderr):
+    """The SVG picture: what the picture shows (Scene), its legend and labels,
+    the key, then each layer drawn in turn, bottom first."""
+    s = Scene(o, result)
+    legend = legend_lines(o, result, s, options, name, status, stderr)
+    place_point_labels(o, s)
+    key = key_entries(o, s)
+
+    # Below the drawing and every label: chamfer's message, if it refused,
+    # then the legend and the key.
+    w = s.width
+    lowest = max([MARGIN + s.view.draw_h] + [y + LABEL_SIZE * 0.35 for _, y in s.labels])
+    band_top = lowest + MARGIN / 2
+    band = LEGEND_LINE * len(result.messages) + 14 if result.messages else 0.0
+    key_top = band_top + band + MARGIN / 2 + (8 if band else 0)
+    height = key_top + LEGEND_LINE * (len(legend) + (1 if key else 0)) + 16
+
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           '<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s" '
+           'font-family="%s" font-size="13">' % (num(w), num(height), num(w), num(height), FONT),
+           "<title>%s</title>" % escape(legend[0][0]),
+           '<rect width="%s" height="%s" fill="#ffffff"/>' % (num(w), num(height))]
+    out += draw_refused(o, s)
+    out += draw_wanted(o, s)
+    out += draw_input(s)
+    out += draw_result(s)
+    out += draw_sharp(s)
+    out += draw_points(o, s)
+    out += draw_labels(o, s)
+    out += draw_message(result, w, band_top, band)
+    out += draw_legend(legend, key, key_top)
+    out.append("</svg>")
     return "\n".join(out) + "\n"
 
 
