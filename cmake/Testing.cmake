@@ -201,6 +201,10 @@ endforeach()
 # purpose: where their verdict got lost on the way, every check would pass.
 chamfer_host_test(NAME preview_check_fails_a_wrong_row SCRIPT ${PREVIEW_CHECKER} ARGS ${PREVIEW_CHECK} guard_wrong_row
   EXPECT_FAILURE "FAILED guard_wrong_row.*3 segments and 1 cuts drawn, expected 4 and 2")
+# ... and a round written by hand that the preview draws the other way round.
+chamfer_host_test(NAME preview_check_fails_a_round_drawn_the_long_way SCRIPT ${PREVIEW_CHECKER}
+  ARGS ${PREVIEW_CHECK} guard_round_the_long_way
+  EXPECT_FAILURE "FAILED guard_round_the_long_way.*the round of record 4 drawn about")
 foreach(name IN LISTS DOC_PICTURES)
   chamfer_host_test(NAME preview.docs.${name} SCRIPT ${PREVIEW_CHECKER}
     ARGS ${PREVIEW_CHECK} docs ${name} examples/${name}.txt ${EXAMPLE_OPTIONS_${name}})

@@ -12,10 +12,12 @@ reads the result back and draws it:
   - the input points as a thin grey line, each labelled with its number; a
     point record that is not part of the outline (the 20th, or one numbered
     above 19) as a dot of its own; a point that no record gave as a hollow dot;
-  - the result's segments in bold on top: straight pieces in black, the
-    chamfer cuts in red; under /p a corner left sharp is ringed in black;
+  - the result's records in bold on top: straight pieces in black, the
+    chamfer cuts in red, and under /k the rounds, its arc records, as arcs in
+    red; under /p a corner left sharp is ringed in black;
   - a legend: the options, open or closed, the width used (under /l the
-    distance of every cut from its corner), the corners left sharp;
+    distance of every cut from its corner, under /k the radius of every
+    round), the corners left sharp;
   - when chamfer refused the points, its message in place of the segments, the
     reason in the legend and the side or corner that refused marked in dark
     red, with its point numbers; when the cuts at a side's ends need more than
@@ -52,7 +54,9 @@ chamfer writes them in: a straight piece, then for each corner its cut and the
 straight piece after it, so that every second segment, starting with the
 second, is a cut; a corner left sharp (which chamfer-outline names) has no
 cut. An open outline of n points gives 2n - 3 segments, a closed one an even
-number, each fewer by one for every corner left sharp.
+number, each fewer by one for every corner left sharp. An arc record is always a
+round, and with round corners (chamfer-outline says "round") every segment
+is a straight piece.
 
 The picture is made in steps: reading the records (the result's, each by its
 kind, and chamfer-outline's items), what the picture shows (Scene: the
@@ -107,6 +111,7 @@ class Outline:
         self.width = math.nan
         self.closed = False
         self.legs = False    # /l: every cut `width` from its corner
+        self.round = False   # /k: every corner rounded, `width` the radius
         self.partial = False
         self.sharp = []      # the corners left sharp (/p), in drawing order
         self.points = []     # (x, y) of points 1 to n, as read
@@ -140,6 +145,8 @@ def read_outline(text):
             o.legs = True
         elif word == "partial":
             o.partial = True
+        elif word == "round":
+            o.round = True
         elif word == "sharp":
             o.sharp.append(int(fields[0]))
         elif word == "point":
@@ -229,7 +236,7 @@ def width_text(width, options):
 
 
 def width_options(options):
-    said = [arg for arg in options if arg[:1] in ("/", "-") and arg[1:2].lower() in ("c", "g", "l", "p")]
+    said = [arg for arg in options if arg[:1] in ("/", "-") and arg[1:2].lower() in ("c", "g", "l", "p", "k")]
     return "options " + " ".join(said) if said else "no width option"
 
 
@@ -439,20 +446,84 @@ def draw_segment(v, view, role):
     return text, math.hypot(b[0] - a[0], b[1] - a[1]), ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
 
 
+def read_arc(line):
+    """An arc record, "ci cx cy r a1 a2 flatness tilt": the centre, the
+    radius, the start and end angles in degrees (the arc runs counter-
+    clockwise from a1 to a2), the flatness and the tilt; or None."""
+    if not line.startswith(b"ci "):
+        return None
+    try:
+        values = [float(v) for v in line[3:].split()]
+    except ValueError:
+        return None
+    return tuple(values) if len(values) == 7 else None
+
+
+def arc_sweep(v):
+    """The degrees the arc sweeps counter-clockwise from its start to its
+    end: in (0, 360], equal angles (as a host may take them) the whole circle."""
+    sweep = (v[4] - v[3]) % 360.0
+    return sweep if sweep > 0 else 360.0
+
+
+def arc_point(v, degrees):
+    a = math.radians(degrees)
+    return (v[0] + v[2] * math.cos(a), v[1] + v[2] * math.sin(a))
+
+
+def arc_reach(v):
+    """The arc's ends and the points where it reaches furthest along an axis."""
+    sweep = arc_sweep(v)
+    return [arc_point(v, v[3]), arc_point(v, v[3] + sweep)] + [
+        arc_point(v, a) for a in (0.0, 90.0, 180.0, 270.0) if (a - v[3]) % 360.0 <= sweep]
+
+
+def arc_path(start, end, r, sweep, clockwise=False, middle=None):
+    """The path data of an arc in pixels from `start` to `end`, of radius r,
+    sweeping `sweep` degrees, counter-clockwise as seen unless `clockwise`. A
+    whole circle is drawn as two halves, through `middle`, opposite the start."""
+    turn = "1" if clockwise else "0"
+    if sweep >= 360.0:
+        return "M %s %s A %s %s 0 1 %s %s %s A %s %s 0 1 %s %s %s" % (
+            num(start[0]), num(start[1]), num(r), num(r), turn, num(middle[0]), num(middle[1]),
+            num(r), num(r), turn, num(start[0]), num(start[1]))
+    return "M %s %s A %s %s 0 %s %s %s %s" % (
+        num(start[0]), num(start[1]), num(r), num(r), "1" if sweep > 180.0 else "0", turn, num(end[0]), num(end[1]))
+
+
+def draw_arc(v, view, role):
+    """The arc's element, its length in pixels and its middle. The drawing's y
+    axis points up and the picture's down, so that counter-clockwise in the
+    drawing is counter-clockwise as seen: SVG's sweep flag 0."""
+    sweep = arc_sweep(v)
+    px = lambda p: (view.x(p[0]), view.y(p[1]))
+    start, end = px(arc_point(v, v[3])), px(arc_point(v, v[3] + sweep))
+    middle = px(arc_point(v, v[3] + sweep / 2))
+    r = abs(v[2]) * view.k
+    text = '<path class="segment %s" d="%s" fill="none" stroke="%s"/>' % (
+        role, arc_path(start, end, r, sweep, middle=middle), ROLE_COLOUR[role])
+    return text, r * math.radians(sweep), middle
+
+
 SEGMENT = RecordKind("segment", read_segment, segment_reach, draw_segment)
-RECORD_KINDS = (SEGMENT,)
+ARC = RecordKind("arc", read_arc, arc_reach, draw_arc)
+RECORD_KINDS = (SEGMENT, ARC)
 
 # What a record is in the outline: its colour in the picture and its name in the key.
-ROLE_COLOUR = {"straight": BLACK, "cut": RED}
-ROLE_KEY = {"straight": "straight pieces", "cut": "cuts"}
+ROLE_COLOUR = {"straight": BLACK, "cut": RED, "round": RED}
+ROLE_KEY = {"straight": "straight pieces", "cut": "cuts", "round": "rounds"}
 
 
 def piece_roles(o, pieces):
-    """The role of each record: a segment is a cut or a straight piece by
-    the drawing order (cut_flags), every second one a cut when the records
-    are not those of the outline chamfer-outline describes."""
-    flags = cut_flags(o, len(pieces)) or [i % 2 == 1 for i in range(len(pieces))]
-    return ["cut" if cut else "straight" for cut in flags]
+    """The role of each record: an arc is a round. With round corners every
+    segment is a straight piece; otherwise a segment is a cut or a straight
+    piece by the drawing order (cut_flags), every second one a cut when the
+    records are not those of the outline chamfer-outline describes."""
+    rounds = o.round or any(kind is ARC for kind, _ in pieces)
+    segments = [kind is SEGMENT for kind, _ in pieces]
+    flags = iter([False] * len(pieces) if rounds else
+                 cut_flags(o, segments.count(True)) or [i % 2 == 1 for i in range(segments.count(True))])
+    return [("cut" if next(flags) else "straight") if segment else "round" for segment in segments]
 
 
 # ---- what the picture shows ---------------------------------------------------
@@ -475,6 +546,9 @@ class Scene:
         self.pieces = result.pieces
         self.roles = piece_roles(o, self.pieces)
         self.cuts = [v for (_, v), role in zip(self.pieces, self.roles) if role == "cut"]
+        self.rounds = [v for (_, v), role in zip(self.pieces, self.roles) if role == "round"]
+        self.segments = sum(1 for kind, _ in self.pieces if kind is SEGMENT)
+        self.round_mode = o.round or bool(self.rounds)
         self.wanted = would_be_cuts(o) if o.side and not self.pieces else []
         reach = [p for _, p in self.drawable + self.extras] + [
             p for kind, v in self.pieces for p in kind.reach(v)]
@@ -489,25 +563,33 @@ class Scene:
 def legend_lines(o, result, s, options, name, status, stderr):
     """The legend's lines, (text, class): the run, the outline, the width and
     whatever the picture draws that needs words."""
-    n, segs, cuts = s.n, s.pieces, s.cuts
-    wanted, extras, view = s.wanted, s.extras, s.view
+    n, segs, cuts, rounds = s.n, s.pieces, s.cuts, s.rounds
+    wanted, extras = s.wanted, s.extras
+    corner = "round" if s.round_mode else "cut"    # what a corner is given
     chars = int((s.width - 32) / LEGEND_CHAR)
     legend = [("chamfer %s on %s" % (" ".join(options) or "(no options)", name), None)]
     if segs:
         legend.append(("%s outline of %s: %s, %s" % (
-            "closed" if o.closed else "open", plural(n, "point"), plural(len(segs), "segment"),
-            plural(len(cuts), "cut")), None))
+            "closed" if o.closed else "open", plural(n, "point"), plural(s.segments, "segment"),
+            plural(len(rounds), "round") if s.round_mode else plural(len(cuts), "cut")), None))
     elif o.refused is not None:
         legend += [(line, "reason") for line in wrap("refused: " + o.refused, chars)]
         if wanted:
             legend += [(line, None) for line in wrap("dashed: %s as %s would lie, %s; beside the side, how "
                                                      "much of it %s would take" % (
-                "the cut" if len(wanted) == 1 else "the cuts", "it" if len(wanted) == 1 else "they",
+                "the " + corner if len(wanted) == 1 else "the %ss" % corner, "it" if len(wanted) == 1 else "they",
                 " and ".join("%s from point %d" % (fmt3(t), k) for k, t, _, _ in wanted),
                 "it" if len(wanted) == 1 else "each"), chars)]
     else:
         legend.append(("no segments, %s" % plural(len(o.records), "point record"), None))
-    if o.legs:
+    if s.round_mode:
+        text = "round corners, radius %s (%s" % (width_text(o.width, options), width_options(options))
+        if rounds:
+            if all(math.isclose(abs(v[2]), abs(o.width), rel_tol=1e-9, abs_tol=1e-9) for v in rounds):
+                text += "; the radius of every round"
+            else:
+                text += "; the first round's radius is %s" % fmt(abs(rounds[0][2]))
+    elif o.legs:
         text = "legs %s (%s; every cut that far from its corner on both sides" % (
             width_text(o.width, options), width_options(options))
     else:
@@ -520,10 +602,10 @@ def legend_lines(o, result, s, options, name, status, stderr):
                 text += "; the first cut measures %s" % fmt(measured)
     legend.append((text + ")", None))
     if segs and o.sharp:
-        legend += [(line, None) for line in wrap("black rings: %s left sharp, with no room for %s cut%s" % (
+        legend += [(line, None) for line in wrap("black rings: %s left sharp, with no room for %s %s%s" % (
             "the corner at point %d" % o.sharp[0] if len(o.sharp) == 1 else
             "the corners at points " + ", ".join(str(k) for k in o.sharp[:-1]) + " and %d" % o.sharp[-1],
-            "its" if len(o.sharp) == 1 else "their", "" if len(o.sharp) == 1 else "s"), chars)]
+            "its" if len(o.sharp) == 1 else "their", corner, "" if len(o.sharp) == 1 else "s"), chars)]
     if extras:
         legend.append(("point record%s %s drawn on %s own, outside the outline" % (
             "" if len(extras) == 1 else "s", ", ".join(numbered(k) for k, _ in extras),
@@ -537,6 +619,16 @@ def legend_lines(o, result, s, options, name, status, stderr):
         legend.append(("chamfer said: " + " ".join(said), None))
     if any(size < SHORT_CUT for (_, size, _), role in zip(s.drawn, s.roles) if role == "cut"):
         legend.append(("red rings: cuts too short to see at this scale", None))
+    if any(size < SHORT_CUT for (_, size, _), role in zip(s.drawn, s.roles) if role == "round"):
+        legend.append(("red rings: rounds too small to see at this scale", None))
+    whole = sum(1 for kind, v in s.pieces if kind is ARC and arc_sweep(v) >= 360.0)
+    odd = sum(1 for kind, v in s.pieces if kind is ARC and (v[5] != 1 or v[6] != 0))
+    if odd:
+        legend.append(("%s of a flatness other than 1 or a tilt other than 0, drawn as %s of a circle" % (
+            plural(odd, "arc record"), "an arc" if odd == 1 else "arcs"), None))
+    if whole:
+        legend.append(("%s with equal start and end angles, drawn as the whole circle a host may take %s for" % (
+            plural(whole, "arc record"), "it" if whole == 1 else "them"), None))
     if status != 0:
         legend.append(("chamfer exited with status %d" % status, None))
     for i, p in enumerate(s.points):
@@ -567,20 +659,34 @@ def place_point_labels(o, s):
 # ---- the key --------------------------------------------------------------------
 
 def key_entries(o, s):
-    """What the key names, only what the picture draws: (label, colour,
-    stroke width, dash attribute)."""
+    """What the key names, only what the picture draws: (label, sample), the
+    sample drawing the entry at a place (x, y) as its elements."""
+    def line(colour, stroke, dash=""):
+        return lambda x, y: ['<line x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s" stroke-width="%s"%s/>' % (
+            num(x), num(y), num(x + 24), num(y), colour, stroke, dash)]
+
+    def arc(colour, stroke, dash=""):
+        return lambda x, y: ['<path d="M %s %s A 14 14 0 0 1 %s %s" fill="none" stroke="%s" stroke-width="%s"%s/>' % (
+            num(x), num(y + 3), num(x + 24), num(y + 3), colour, stroke, dash)]
+
+    def dotted(x, y):    # the points are dots on their line
+        return line(GREY, INPUT_STROKE)(x, y) + [
+            '<circle cx="%s" cy="%s" r="%s" fill="%s"/>' % (num(x + 12), num(y), DOT_RADIUS, GREY)]
+
+    dash = ' stroke-dasharray="6 4"'
     key = []
     if s.pix or s.extra_pix:
-        key.append(("input points", GREY, INPUT_STROKE, ""))
+        key.append(("input points", dotted))
     for role in ROLE_KEY:
         if role in s.roles:
-            key.append((ROLE_KEY[role], ROLE_COLOUR[role], SEGMENT_STROKE, ""))
+            key.append((ROLE_KEY[role], (arc if role == "round" else line)(ROLE_COLOUR[role], SEGMENT_STROKE)))
     if refused_side(o, s) or refused_corner(o, s):
-        key.append(("where it refused", REFUSED, REFUSED_STROKE, ""))
+        key.append(("where it refused", line(REFUSED, REFUSED_STROKE)))
     if s.wanted:
-        key.append(("cuts it would need", RED, WANTED_STROKE, ' stroke-dasharray="6 4"'))
+        key.append(("rounds it would need", arc(RED, WANTED_STROKE, dash)) if s.round_mode else
+                   ("cuts it would need", line(RED, WANTED_STROKE, dash)))
     if s.sharp:
-        key.append(("left sharp", BLACK, 2, ""))
+        key.append(("left sharp", line(BLACK, 2)))
     return key
 
 
@@ -588,11 +694,8 @@ def draw_key(key, y):
     """The key's entries in a row at height y, each a sample and its name."""
     out = []
     x = 16.0
-    for label, colour, stroke, dash in key:
-        out.append('<line x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s" stroke-width="%s"%s/>' % (
-            num(x), num(y), num(x + 24), num(y), colour, stroke, dash))
-        if label == "input points":  # the points are dots on their line
-            out.append('<circle cx="%s" cy="%s" r="%s" fill="%s"/>' % (num(x + 12), num(y), DOT_RADIUS, GREY))
+    for label, sample in key:
+        out += sample(x, y)
         out.append('<text class="key" x="%s" y="%s">%s</text>' % (num(x + 30), num(y + 4.5), label))
         x += 40 + 8 * len(label)
     return out
@@ -643,8 +746,17 @@ def draw_wanted(o, s):
     ux, uy = ux / length, uy / length
     for k, t, before, after in s.wanted:
         a, b = (view.x(before[0]), view.y(before[1])), (view.x(after[0]), view.y(after[1]))
-        out.append('<line class="wanted cut" x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="%s" '
-                   'stroke-dasharray="6 4"/>' % (num(a[0]), num(a[1]), num(b[0]), num(b[1]), WANTED_STROKE))
+        if s.round_mode:
+            # The round from its tangent point on the incoming side to the one
+            # on the outgoing side, turning as the outline turns there.
+            c = o.points[k - 1]
+            u, v = (c[0] - before[0], c[1] - before[1]), (after[0] - c[0], after[1] - c[1])
+            turn = math.degrees(math.atan2(u[0] * v[1] - u[1] * v[0], u[0] * v[0] + u[1] * v[1]))
+            out.append('<path class="wanted round" d="%s" fill="none" stroke-width="%s" stroke-dasharray="6 4"/>' % (
+                arc_path(a, b, abs(o.width) * view.k, abs(turn), clockwise=turn < 0), WANTED_STROKE))
+        else:
+            out.append('<line class="wanted cut" x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="%s" '
+                       'stroke-dasharray="6 4"/>' % (num(a[0]), num(a[1]), num(b[0]), num(b[1]), WANTED_STROKE))
         # Its end on the refused side, and its other end, off it.
         foot, off = (b, a) if k == o.side[0] else (a, b)
         corner = at[o.side[0]] if k == o.side[0] else at[o.side[1]]
@@ -691,7 +803,7 @@ def draw_result(s):
     rings = []
     for (text, size, middle), role in zip(s.drawn, s.roles):
         out.append(text)
-        if role == "cut" and size < SHORT_CUT:
+        if role in ("cut", "round") and size < SHORT_CUT:
             rings.append(middle)
     out.append("</g>")
     if rings:

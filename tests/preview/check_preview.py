@@ -18,7 +18,11 @@ turn)) from its corner, worked out here from the points) with the stretch of
 the side it takes. "scale" draws one outline at two sizes; "line_limit" a file that is
 refused before it is read; "own_options" the preview's options after the
 file; "labels_clear" labels that stack below the drawing; "guard_wrong_row"
-is wrong on purpose and must fail. "docs NAME INPUT"
+is wrong on purpose and must fail. The rows of FAKES are round corners
+written by hand: a fake chamfer puts the result in place and a fake
+chamfer-outline prints its items; each arc must be drawn as one SVG arc with
+the round's centre, radius and middle, its ends on the ends of the segments
+beside it ("guard_round_the_long_way" must fail). "docs NAME INPUT"
 checks that docs/NAME.svg is what the preview draws of INPUT now. --list
 prints the cases, one a line, for the test suite to register (the guard rows
 apart: a test expects them to fail).
@@ -89,6 +93,67 @@ CASES = {
                     [(0, 0), (100, 0), (100, 40), (94, 40), (94, 80), (0, 80), (0, 0)], 11, 5,
                     "black rings: the corner at point 4 left sharp, with no room for its cut", sharp=(4,)),
 }
+
+
+# Round corners, which the program cannot write yet: results written by hand
+# from the geometry, put in place by a fake chamfer, and chamfer-outline's
+# items for them printed by a fake companion, both started by path. R5 at a
+# right angle: the sides end 5 from the corner, the centre lies 5 from both,
+# the round sweeps 90 degrees; its middle lies 5 from the centre towards the
+# corner. Each arc: (centre, radius, middle), in drawing order.
+R = 5 / math.sqrt(2)
+Fake = collections.namedtuple("Fake", "points outline result segments arcs key shown wanted", defaults=((),))
+FAKES = {
+    # A left turn at point 2 (the arc written from 270 to 0, through 0 degrees)
+    # and a right turn at point 3 (written from 90 to 180: counter-clockwise,
+    # against the way the outline runs).
+    "round_corners": Fake(
+        [(0, 0), (100, 0), (100, 100), (200, 100)], ["round"],
+        [" 0 0 95 0 ", "ci 95 5 5 270 0 1 0 ", " 100 5 100 95 ", "ci 105 95 5 90 180 1 0 ",
+         " 105 100 200 100 "],
+        ["straight", "round", "straight", "round", "straight"],
+        [((95, 5), 5, (95 + R, 5 - R)), ((105, 95), 5, (105 - R, 95 + R))],
+        ["input points", "straight pieces", "rounds"],
+        "round corners, radius 5 (options /c5 /k; the radius of every round)"),
+    # A corner that does not turn has no round: its sides meet at its point,
+    # both straight pieces, and the key names no round.
+    "round_no_turn": Fake(
+        [(0, 0), (50, 0), (100, 0)], ["round"], [" 0 0 50 0 ", " 50 0 100 0 "],
+        ["straight", "straight"], [], ["input points", "straight pieces"],
+        "round corners, radius 5 (options /c5 /k)"),
+    # A side of 8 between two right angles holds the 5 of one round, not the
+    # 10 of both: each round dashed from its tangent point on the incoming
+    # side to the one on the outgoing side, both left turns.
+    "round_refused": Fake(
+        [(0, 50), (0, 0), (8, 0), (8, 50)],
+        ["round", "refused the rounds at points 2 and 3 need 10.000 of the side from point 2 to point 3, 8.000 long",
+         "side 2 3", "cutter 2 5", "cutter 3 5"],
+        ["h#TOBARIKU ポイント間隔が短くて、面取りできません------", "he"], [], [],
+        ["input points", "where it refused", "rounds it would need"],
+        "dashed: the rounds as they would lie, 5.000 from point 2",
+        wanted=[((0, 5), (5, 0), (5, 5), (5 - R, 5 - R)), ((3, 0), (8, 5), (3, 5), (3 + R, 5 - R))]),
+    # Wrong on purpose: the round at point 3 written from 180 to 90, the way
+    # the outline runs, is the other three quarters of the circle. A test
+    # expects this row to fail.
+    "guard_round_the_long_way": Fake(
+        [(0, 0), (100, 0), (100, 100), (200, 100)], ["round"],
+        [" 0 0 95 0 ", "ci 95 5 5 270 0 1 0 ", " 100 5 100 95 ", "ci 105 95 5 180 90 1 0 ",
+         " 105 100 200 100 "],
+        ["straight", "round", "straight", "round", "straight"],
+        [((95, 5), 5, (95 + R, 5 - R)), ((105, 95), 5, (105 - R, 95 + R))],
+        ["input points", "straight pieces", "rounds"], "round corners, radius 5"),
+}
+FAKE_CHAMFER = """import os, sys
+os.remove("jwc_temp.txt")
+with open(os.path.join(os.path.dirname(os.path.abspath(sys.argv[0])), "result.txt"), "rb") as f:
+    result = f.read()
+with open("JWC_TEMP.TXT", "wb") as f:
+    f.write(result)
+"""
+FAKE_OUTLINE = """import os, sys
+with open(os.path.join(os.path.dirname(os.path.abspath(sys.argv[0])), "items.txt")) as f:
+    sys.stdout.write(f.read())
+"""
 
 
 def run_preview(opts, exchange, options, output):
@@ -337,6 +402,109 @@ def check_case(opts, name, work):
     return failures
 
 
+def arc_of(path):
+    """An SVG path "M x y A r r 0 large sweep x y" as (start, end, centre,
+    radius, middle), the centre found from the ends, the radius and the two
+    flags as SVG places it."""
+    w = path.get("d").split()
+    if len(w) != 11 or w[0] != "M" or w[3] != "A" or w[4] != w[5]:
+        return None
+    (x1, y1), r, large, sweep, (x2, y2) = (float(w[1]), float(w[2])), float(w[4]), w[7], w[8], (float(w[9]), float(w[10]))
+    hx, hy = (x1 - x2) / 2, (y1 - y2) / 2
+    half = hx * hx + hy * hy
+    root = math.sqrt(max(0.0, (r * r - half) / half)) * (-1 if large == sweep else 1)
+    cx, cy = root * hy + (x1 + x2) / 2, -root * hx + (y1 + y2) / 2
+    a1, a2 = math.atan2(y1 - cy, x1 - cx), math.atan2(y2 - cy, x2 - cx)
+    turn = (a2 - a1) % (2 * math.pi) if sweep == "1" else -((a1 - a2) % (2 * math.pi))
+    mid = a1 + turn / 2
+    return (x1, y1), (x2, y2), (cx, cy), r, (cx + r * math.cos(mid), cy + r * math.sin(mid))
+
+
+def line_ends(line):
+    return (float(line.get("x1")), float(line.get("y1"))), (float(line.get("x2")), float(line.get("y2")))
+
+
+def check_arc(drawn, centre, radius, middle, place, scale, what, failures):
+    """The drawn arc has the centre, radius and middle of the round."""
+    arc = arc_of(drawn)
+    if arc is None:
+        failures.append("%s drawn as %r, not one arc" % (what, drawn.get("d")))
+        return None
+    start, end, c, r, mid = arc
+    if not (near(c, place(centre)) and abs(r - radius * scale) <= 0.02 and near(mid, place(middle))):
+        failures.append("%s drawn about %s with radius %g through %s, expected about %s, %g, through %s" % (
+            what, c, r, mid, place(centre), radius * scale, place(middle)))
+    return start, end
+
+
+def check_fake(opts, name, work):
+    """A result written by hand through a fake chamfer and a fake companion:
+    the records drawn in order, each arc as one SVG arc about the round's
+    centre and through its middle, its ends on the neighbouring segments'
+    ends; the key and the legend as the round corners give them."""
+    case = FAKES[name]
+    for script, text, data in (("chamfer", FAKE_CHAMFER, "\r\n".join(case.result + ["lg14", "ly14", "lt20", "lc20", ""])),
+                               ("outline", FAKE_OUTLINE, "\n".join(
+                                   ["width 5", "closed 0"] + case.outline +
+                                   ["point %d %r %r" % (k + 1, x, y) for k, (x, y) in enumerate(case.points)] +
+                                   ["record %d %r %r" % (k + 1, x, y) for k, (x, y) in enumerate(case.points)] + [""]))):
+        folder = os.path.join(work, script)
+        os.makedirs(folder)
+        with open(os.path.join(folder, script), "w") as f:
+            f.write("#!%s\n%s" % (sys.executable, text))
+        os.chmod(os.path.join(folder, script), 0o755)
+        with open(os.path.join(folder, "result.txt" if script == "chamfer" else "items.txt"), "wb") as f:
+            f.write(data.encode("cp932" if script == "chamfer" else "utf-8"))
+    exchange = os.path.join(work, "round.txt")
+    write_exchange(exchange, ["hp%d %r %r" % (k + 1, x, y) for k, (x, y) in enumerate(case.points)])
+    out = os.path.join(work, name + ".svg")
+    proc = subprocess.run([sys.executable, opts.preview, "--program", os.path.join(work, "chamfer", "chamfer"),
+                           "--outline", os.path.join(work, "outline", "outline"), "--output", out, exchange, "/c5", "/k"],
+                          stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
+    failures = []
+    if proc.returncode != 0:
+        return ["exit status %d: %s" % (proc.returncode, proc.stderr.decode("utf-8", "replace"))]
+    root = ET.parse(out).getroot()
+    place = check_places(case.points, polyline(root), failures)
+    if not place:
+        return failures
+    scale = place((1, 0))[0] - place((0, 0))[0]
+    drawn = [e for e in root.iter() if (e.get("class") or "").startswith("segment ")]
+    if [e.get("class")[8:] for e in drawn] != case.segments:
+        failures.append("records drawn as %s, expected %s" % ([e.get("class")[8:] for e in drawn], case.segments))
+        return failures
+    arcs = iter(case.arcs)
+    for j, e in enumerate(drawn):
+        if e.get("class") != "segment round":
+            if e.tag != NS + "line":
+                failures.append("segment %d drawn as %s" % (j + 1, e.tag[len(NS):]))
+            continue
+        centre, radius, middle = next(arcs)
+        ends = check_arc(e, centre, radius, middle, place, scale, "the round of record %d" % (j + 1), failures)
+        if ends is None:
+            continue
+        # Its ends touch the ends of the segments before and after it.
+        touching = {line_ends(drawn[j - 1])[1], line_ends(drawn[j + 1])[0]}
+        if not all(any(near(end, t) for t in touching) for end in ends) or near(*ends):
+            failures.append("the round of record %d runs from %s to %s, the segments beside it end at %s" % (
+                j + 1, ends[0], ends[1], sorted(touching)))
+    wanted = [e for e in root.iter(NS + "path") if e.get("class") == "wanted round"]
+    if len(wanted) != len(case.wanted):
+        failures.append("%d rounds dashed, expected %d" % (len(wanted), len(case.wanted)))
+    for k, (e, (s, t, centre, middle)) in enumerate(zip(wanted, case.wanted)):
+        ends = check_arc(e, centre, 5, middle, place, scale, "dashed round %d" % (k + 1), failures)
+        if ends and not (near(ends[0], place(s)) and near(ends[1], place(t))):
+            failures.append("dashed round %d runs from %s to %s, expected %s to %s" % (
+                k + 1, ends[0], ends[1], place(s), place(t)))
+        if e.get("stroke-dasharray") is None:
+            failures.append("dashed round %d is not dashed" % (k + 1))
+    if texts(root, "key") != case.key:
+        failures.append("the key names %s, expected %s" % (texts(root, "key"), case.key))
+    if not any(case.shown in t for t in texts(root)):
+        failures.append("no text shows %r: %s" % (case.shown, texts(root)))
+    return failures
+
+
 def write_exchange(path, lines):
     with open(path, "wb") as f:
         f.write(b"".join(l.encode() + b"\r\n" for l in lines))
@@ -456,7 +624,7 @@ def check_docs(opts, work, name, exchange, options):
 
 def main():
     if sys.argv[1:] == ["--list"]:
-        rows = [name for name in CASES if not name.startswith("guard_")]
+        rows = [name for name in list(CASES) + list(FAKES) if not name.startswith("guard_")]
         print("\n".join(rows + ["scale", "line_limit", "own_options", "labels_clear"]))
         return 0
     parser = argparse.ArgumentParser()
@@ -478,6 +646,8 @@ def main():
             failures = check_labels_clear(opts, work)
         elif opts.case == "docs":
             failures = check_docs(opts, work, opts.rest[0], opts.rest[1], opts.rest[2:])
+        elif opts.case in FAKES:
+            failures = check_fake(opts, opts.case, work)
         else:
             failures = check_case(opts, opts.case, work)
     return verdict(opts.case, failures)
