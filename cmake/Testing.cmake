@@ -213,6 +213,11 @@ endforeach()
 chamfer_host_test(NAME preview_checker_fails_a_wrong_picture SCRIPT ${PREVIEW_CHECKER}
   ARGS --preview ${PREVIEW} ${CHAMFER_UNDER_TEST} --source ${PROJECT_SOURCE_DIR}/tests/preview/guard docs open examples/open.txt /c5
   EXPECT_FAILURE "FAILED docs.*docs/open.svg is not what the preview draws now")
+# ... and one whose key draws a thing otherwise than the picture does.
+chamfer_host_test(NAME preview_checker_fails_a_wrong_key SCRIPT ${PREVIEW_CHECKER}
+  ARGS --preview ${PREVIEW} ${CHAMFER_UNDER_TEST} --source ${PROJECT_SOURCE_DIR}/tests/preview/guard
+    docs partial examples/partial.txt /c5 /p
+  EXPECT_FAILURE "FAILED docs.*partial.svg: the key draws 'left sharp' as a line .*, the picture as a circle r 10")
 
 if(WIN32)
   chamfer_host_test(NAME chamfer_exe_has_version_resource SCRIPT cmake/CheckVersion.cmake

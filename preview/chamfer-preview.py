@@ -9,9 +9,11 @@ scratch directory, runs chamfer there with the options that follow the file
 (through the launcher, if one is given, e.g. cmake/wine-run for chamfer.exe),
 reads the result back and draws it:
 
-  - the input points as a thin grey line, each labelled with its number; a
-    point record that is not part of the outline (the 20th, or one numbered
-    above 19) as a dot of its own; a point that no record gave as a hollow dot;
+  - the input points as a thin grey line, each labelled with its number (the
+    points on one dot with one label, "1 = 3"); a point record that is not
+    part of the outline (the 20th, or one numbered above 19) as a dot of its
+    own; a point that no record gave as a hollow dot; a side that runs
+    straight back along the side before it once more, dashed beside the line;
   - the result's records in bold on top: straight pieces in black, the
     chamfer cuts in red, and under /k the rounds, its arc records, as arcs in
     red; under /p a corner left sharp is ringed in black;
@@ -20,10 +22,12 @@ reads the result back and draws it:
     round), the corners left sharp;
   - when chamfer refused the points, its message in place of the segments, the
     reason in the legend and the side or corner that refused marked in dark
-    red, with its point numbers; when the cuts at a side's ends need more than
-    the side, each of those cuts dashed where it would lie, and the stretch of
-    the side it would take beside it, so that the overlap shows;
-  - a key of what the picture draws, and nothing else.
+    red in front of the input line, with its point numbers; when the cuts at
+    a side's ends need more than the side, each of those cuts dashed where it
+    would lie, and the stretch of the side it would take beside it, so that
+    the overlap shows;
+  - a key of what the picture draws, and nothing else, each entry drawn by
+    the very function that draws the thing in the picture (the marks).
 
 The preview's own options (those beginning with "--") may also follow the
 file; every other word after the file goes to chamfer.
@@ -100,6 +104,9 @@ REFUSED_STROKE, CORNER_RING = 6.0, 10.0
 WANTED_STROKE, REACH_OFFSET, TICK = 2.5, 16.0, 5.0   # the cuts that need more than their side
 LABEL_SIZE, LABEL_OFFSET, LABEL_GAP = 12.0, 11.0, 13.0
 SHORT_CUT = 4.0      # cuts drawn shorter than this are also ringed
+SAME_DOT = 0.5       # points nearer than this, in pixels, are drawn as one dot
+RETURN_OFFSET, RETURN_DASH = 5.0, "5 3"    # a side that turns straight back, drawn beside the line
+KEY_ROW = 26.0       # the key's rows, when it takes more than one
 
 
 # ---- what chamfer read, from its companion ------------------------------------
@@ -353,12 +360,22 @@ def num(v):
     return "%.2f" % v
 
 
-def place_labels(points, placed, ringed=()):
+def label_half_width(text):
+    """Half a label's width in pixels, about: digits, blanks and "="."""
+    return sum(3.8 if c.isdigit() or c == "?" else 1.9 if c == " " else 5.0 for c in text)
+
+
+def place_labels(points, placed, ringed=(), texts=None):
     """Label positions in pixels: beside each point, away from its sides, clear
     of the labels in `placed` (which the new ones join) and, for the points
-    whose indexes are in `ringed`, outside the ring drawn around them."""
+    whose indexes are in `ringed`, outside the ring drawn around them. A label
+    of `texts` wider than a digit stands further out along its way from the
+    point. None for a point whose text is None: its label is another's."""
     out = []
     for k, (x, y) in enumerate(points):
+        if texts is not None and texts[k] is None:
+            out.append(None)
+            continue
         dx = dy = 0.0
         for j in (k - 1, k + 1):
             if 0 <= j < len(points):
@@ -377,8 +394,10 @@ def place_labels(points, placed, ringed=()):
         else:
             dx, dy = dx / length, dy / length
         offset = LABEL_OFFSET + (CORNER_RING if k in ringed else 0.0)
+        if texts is not None:
+            offset += (label_half_width(texts[k]) - label_half_width("8")) * abs(dx)
         lx, ly = x + dx * offset, y + dy * offset
-        for _ in range(20):                 # labels of points that coincide
+        for _ in range(20):                 # labels of points near each other
             if all(math.hypot(lx - px, ly - py) >= LABEL_GAP for px, py in placed):
                 break
             ly += LABEL_GAP
@@ -416,11 +435,13 @@ def would_be_cuts(o):
 # ---- the record kinds ---------------------------------------------------------
 #
 # Each kind of record the result draws: how it is read from its line, the
-# points it reaches (for the picture's extent) and how it is drawn. A kind of
-# record is added here; the steps below take every record by its kind, and
-# the role it plays (piece_roles) gives its colour and its entry in the key.
+# points it reaches (for the picture's extent), how it is drawn (in the
+# picture, and as its sample in the key) and what the legend says of such
+# records. A kind of record is added here; the steps below take every record
+# by its kind, and the role it plays (piece_roles) gives its colour and its
+# name in the key.
 
-RecordKind = collections.namedtuple("RecordKind", "name read reach draw")
+RecordKind = collections.namedtuple("RecordKind", "name read reach draw sample notes")
 
 
 def read_segment(line):
@@ -438,11 +459,12 @@ def segment_reach(v):
     return [(v[0], v[1]), (v[2], v[3])]
 
 
-def draw_segment(v, view, role):
-    """The segment's element, its length in pixels and its middle."""
+def draw_segment(v, view, role, cls=True):
+    """The segment's element (of class "segment ROLE" unless not `cls`), its
+    length in pixels and its middle."""
     a, b = (view.x(v[0]), view.y(v[1])), (view.x(v[2]), view.y(v[3]))
-    text = '<line class="segment %s" x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s"/>' % (
-        role, num(a[0]), num(a[1]), num(b[0]), num(b[1]), ROLE_COLOUR[role])
+    text = '<line%s x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s"/>' % (
+        klass(cls and "segment " + role), num(a[0]), num(a[1]), num(b[0]), num(b[1]), ROLE_COLOUR[role])
     return text, math.hypot(b[0] - a[0], b[1] - a[1]), ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
 
 
@@ -491,7 +513,7 @@ def arc_path(start, end, r, sweep, clockwise=False, middle=None):
         num(start[0]), num(start[1]), num(r), num(r), "1" if sweep > 180.0 else "0", turn, num(end[0]), num(end[1]))
 
 
-def draw_arc(v, view, role):
+def draw_arc(v, view, role, cls=True):
     """The arc's element, its length in pixels and its middle. The drawing's y
     axis points up and the picture's down, so that counter-clockwise in the
     drawing is counter-clockwise as seen: SVG's sweep flag 0."""
@@ -500,13 +522,28 @@ def draw_arc(v, view, role):
     start, end = px(arc_point(v, v[3])), px(arc_point(v, v[3] + sweep))
     middle = px(arc_point(v, v[3] + sweep / 2))
     r = abs(v[2]) * view.k
-    text = '<path class="segment %s" d="%s" fill="none" stroke="%s"/>' % (
-        role, arc_path(start, end, r, sweep, middle=middle), ROLE_COLOUR[role])
+    text = '<path%s d="%s" fill="none" stroke="%s"/>' % (
+        klass(cls and "segment " + role), arc_path(start, end, r, sweep, middle=middle), ROLE_COLOUR[role])
     return text, r * math.radians(sweep), middle
 
 
-SEGMENT = RecordKind("segment", read_segment, segment_reach, draw_segment)
-ARC = RecordKind("arc", read_arc, arc_reach, draw_arc)
+def arc_notes(arcs):
+    """The legend's words for arcs drawn otherwise than the records say."""
+    notes = []
+    odd = sum(1 for v in arcs if v[5] != 1 or v[6] != 0)
+    if odd:
+        notes.append("%s of a flatness other than 1 or a tilt other than 0, drawn as %s of a circle" % (
+            plural(odd, "arc record"), "an arc" if odd == 1 else "arcs"))
+    whole = sum(1 for v in arcs if arc_sweep(v) >= 360.0)
+    if whole:
+        notes.append("%s with equal start and end angles, drawn as the whole circle a host may take %s for" % (
+            plural(whole, "arc record"), "it" if whole == 1 else "them"))
+    return notes
+
+
+# Each kind's sample in the key, in a KeyView's units: a piece 24 long.
+SEGMENT = RecordKind("segment", read_segment, segment_reach, draw_segment, (0, 0, 24, 0), lambda _: [])
+ARC = RecordKind("arc", read_arc, arc_reach, draw_arc, (12, -14, 20, 53.13, 126.87, 1, 0), arc_notes)
 RECORD_KINDS = (SEGMENT, ARC)
 
 # What a record is in the outline: its colour in the picture and its name in the key.
@@ -561,12 +598,17 @@ class Scene:
 
 
 def legend_lines(o, result, s, options, name, status, stderr):
-    """The legend's lines, (text, class): the run, the outline, the width and
-    whatever the picture draws that needs words."""
-    n, segs, cuts, rounds = s.n, s.pieces, s.cuts, s.rounds
-    wanted, extras = s.wanted, s.extras
-    corner = "round" if s.round_mode else "cut"    # what a corner is given
+    """The legend's lines, (text, class): the run and the outline (or the
+    refusal), the size, and whatever the picture draws that needs words."""
     chars = int((s.width - 32) / LEGEND_CHAR)
+    return (run_lines(o, s, options, name, chars) + [(size_text(o, s, options), None)] +
+            note_lines(o, result, s, status, stderr, chars))
+
+
+def run_lines(o, s, options, name, chars):
+    """The run, then what the outline became, or why chamfer refused it."""
+    n, segs, cuts, rounds, wanted = s.n, s.pieces, s.cuts, s.rounds, s.wanted
+    corner = "round" if s.round_mode else "cut"    # what a corner is given
     legend = [("chamfer %s on %s" % (" ".join(options) or "(no options)", name), None)]
     if segs:
         legend.append(("%s outline of %s: %s, %s" % (
@@ -582,6 +624,13 @@ def legend_lines(o, result, s, options, name, status, stderr):
                 "it" if len(wanted) == 1 else "each"), chars)]
     else:
         legend.append(("no segments, %s" % plural(len(o.records), "point record"), None))
+    return legend
+
+
+def size_text(o, s, options):
+    """The size chamfer cut with: the width, the legs under /l, the radius
+    under /k; as the option wrote it, and what the records measure."""
+    cuts, rounds = s.cuts, s.rounds
     if s.round_mode:
         text = "round corners, radius %s (%s" % (width_text(o.width, options), width_options(options))
         if rounds:
@@ -600,35 +649,48 @@ def legend_lines(o, result, s, options, name, status, stderr):
                 text += "; the length of every cut"
             else:
                 text += "; the first cut measures %s" % fmt(measured)
-    legend.append((text + ")", None))
-    if segs and o.sharp:
-        legend += [(line, None) for line in wrap("black rings: %s left sharp, with no room for %s %s%s" % (
-            "the corner at point %d" % o.sharp[0] if len(o.sharp) == 1 else
-            "the corners at points " + ", ".join(str(k) for k in o.sharp[:-1]) + " and %d" % o.sharp[-1],
-            "its" if len(o.sharp) == 1 else "their", corner, "" if len(o.sharp) == 1 else "s"), chars)]
+    return text + ")"
+
+
+def note_lines(o, result, s, status, stderr, chars):
+    """What needs words beside the picture: the corners left sharp, the sides
+    that run back, the records apart or missing, the lines carried, what
+    chamfer said, the marks too small to see, each record kind's notes, the
+    status, the points that cannot be drawn."""
+    n, extras = s.n, s.extras
+    corner = "round" if s.round_mode else "cut"
+    legend = []
+    if s.pieces and o.sharp:
+        one = len(o.sharp) == 1
+        legend += [(line, None) for line in wrap("%s: %s left sharp, with no room for %s %s%s" % (
+            "black ring" if one else "black rings",
+            "the corner at point %d" % o.sharp[0] if one else "the corners at points " + points_named(o.sharp),
+            "its" if one else "their", corner, "" if one else "s"), chars)]
+    for k, _, _ in s.returning:
+        legend += [(line, None) for line in wrap(
+            "dashed beside the line: the side from point %d to point %d, which runs straight back along the "
+            "side before it" % (k, k + 1), chars)]
     if extras:
         legend.append(("point record%s %s drawn on %s own, outside the outline" % (
             "" if len(extras) == 1 else "s", ", ".join(numbered(k) for k, _ in extras),
             "its" if len(extras) == 1 else "their"), None))
-    if any(k not in s.given for k in range(1, n + 1)):
-        legend.append(("rings: points that no record gave; they stand at 0, 0", None))
+    missing = [k for k in range(1, n + 1) if k not in s.given]
+    if missing:
+        legend.append(("grey ring: point %d, which no record gave; it stands at 0, 0" % missing[0] if len(missing) == 1
+                       else "grey rings: points %s, which no record gave; they stand at 0, 0" % points_named(missing),
+                       None))
     if result.carried:
         legend.append(("%s carried into the result" % plural(result.carried, "comment or bz line"), None))
     said = [printable(word) for word in stderr.decode("cp932", "replace").split()]
     if said:
         legend.append(("chamfer said: " + " ".join(said), None))
-    if any(size < SHORT_CUT for (_, size, _), role in zip(s.drawn, s.roles) if role == "cut"):
-        legend.append(("red rings: cuts too short to see at this scale", None))
-    if any(size < SHORT_CUT for (_, size, _), role in zip(s.drawn, s.roles) if role == "round"):
-        legend.append(("red rings: rounds too small to see at this scale", None))
-    whole = sum(1 for kind, v in s.pieces if kind is ARC and arc_sweep(v) >= 360.0)
-    odd = sum(1 for kind, v in s.pieces if kind is ARC and (v[5] != 1 or v[6] != 0))
-    if odd:
-        legend.append(("%s of a flatness other than 1 or a tilt other than 0, drawn as %s of a circle" % (
-            plural(odd, "arc record"), "an arc" if odd == 1 else "arcs"), None))
-    if whole:
-        legend.append(("%s with equal start and end angles, drawn as the whole circle a host may take %s for" % (
-            plural(whole, "arc record"), "it" if whole == 1 else "them"), None))
+    for role, what in (("cut", "cut%s too short"), ("round", "round%s too small")):
+        small = sum(1 for (_, size, _), r in zip(s.drawn, s.roles) if r == role and size < SHORT_CUT)
+        if small:
+            legend.append(("%s: %s to see at this scale" % (
+                "red ring" if small == 1 else "red rings", ("a " + what % "") if small == 1 else what % "s"), None))
+    for kind in RECORD_KINDS:
+        legend += [(text, None) for text in kind.notes([v for k, v in s.pieces if k is kind])]
     if status != 0:
         legend.append(("chamfer exited with status %d" % status, None))
     for i, p in enumerate(s.points):
@@ -640,64 +702,209 @@ def legend_lines(o, result, s, options, name, status, stderr):
     return legend
 
 
+def points_named(numbers):
+    """"2", "2 and 4", "2, 4 and 6"."""
+    words = [str(k) for k in numbers]
+    return words[0] if len(words) == 1 else ", ".join(words[:-1]) + " and " + words[-1]
+
+
 def place_point_labels(o, s):
     """The points in pixels (s.pix, s.extra_pix, s.at by number) and their
-    labels' places (s.labels), each clear of the others."""
+    labels (s.labels: (text, place, numbers)), each clear of the others. The
+    points that lie on one dot share one label, "1 = 3"."""
     view = s.view
     s.pix = [(i, (view.x(p[0]), view.y(p[1]))) for i, p in s.drawable]
     s.extra_pix = [(k, (view.x(p[0]), view.y(p[1]))) for k, p in s.extras]
+    groups = {}     # the first point on each dot: every point on it
+    first = []
+    for j, (i, p) in enumerate(s.pix):
+        on = next((f for f in first if math.hypot(p[0] - s.pix[f][1][0], p[1] - s.pix[f][1][1]) < SAME_DOT), None)
+        if on is None:
+            first.append(j)
+            groups[j] = [i]
+        else:
+            groups[on].append(i)
+    texts = [" = ".join(str(i) for i in groups[j]) if j in groups else None for j in range(len(s.pix))]
     placed = []
     ringed = [j for j, (i, _) in enumerate(s.pix) if i == o.corner or i in s.sharp]
-    s.labels = place_labels([p for _, p in s.pix], placed, ringed)
-    for _, p in s.extra_pix:
-        s.labels += place_labels([p], placed)
+    places = place_labels([p for _, p in s.pix], placed, ringed, texts)
+    s.labels = [(texts[j], places[j], groups[j]) for j in range(len(s.pix)) if j in groups]
+    s.extra_labels = [(numbered(k), place_labels([p], placed, texts=[numbered(k)])[0], [k]) for k, p in s.extra_pix]
     s.at = dict(s.pix)
     if o.closed and 2 in s.at:    # closing repeats point 2 after the last
         s.at.setdefault(s.n + 1, s.at[2])
+    s.returning = returning_legs(s)
+    # The input line, broken where a point cannot be drawn.
+    s.runs, current = [], []
+    for i, p in enumerate(s.points):
+        if finite(p):
+            current.append(s.at[i + 1])
+        elif current:
+            s.runs.append(current)
+            current = []
+    s.runs.append(current)
+
+
+def returning_legs(s):
+    """The sides that run straight back along the side before them, as seen:
+    (k, a, b) for the side from point k to point k + 1, a and b its ends
+    moved beside the line, away from the side after it, so that the way back
+    shows. One that turns back again steps further out."""
+    out = []
+    depth = 0
+    at = [s.at.get(i + 1) if finite(p) else None for i, p in enumerate(s.points)]
+    for j in range(1, len(at) - 1):
+        before, here, after = at[j - 1], at[j], at[j + 1]
+        if None in (before, here, after):
+            depth = 0
+            continue
+        u = (here[0] - before[0], here[1] - before[1])
+        v = (after[0] - here[0], after[1] - here[1])
+        lu, lv = math.hypot(*u), math.hypot(*v)
+        if lu < SAME_DOT or lv < SAME_DOT or abs(u[0] * v[1] - u[1] * v[0]) / lu > SAME_DOT or \
+                u[0] * v[0] + u[1] * v[1] >= 0:
+            depth = 0
+            continue
+        depth += 1
+        nx, ny = -v[1] / lv, v[0] / lv
+        if j + 2 < len(at) and at[j + 2] is not None:
+            w = (at[j + 2][0] - after[0], at[j + 2][1] - after[1])
+            if nx * w[0] + ny * w[1] > 0:
+                nx, ny = -nx, -ny
+        off = RETURN_OFFSET * depth
+        out.append((j + 1, (here[0] + nx * off, here[1] + ny * off), (after[0] + nx * off, after[1] + ny * off)))
+    return out
+
+
+# ---- the marks ------------------------------------------------------------------
+#
+# Every mark the picture draws that the key can name is written by one
+# function here, for the picture and for the key alike, inside a group of its
+# layer's attributes (LAYERS): a key entry is drawn exactly as the picture
+# draws the thing it names. `cls` is the mark's class in the picture; the
+# key's samples have none.
+
+LAYERS = {
+    "input": 'fill="none" stroke="%s" stroke-width="%s" stroke-linejoin="round"' % (GREY, INPUT_STROKE),
+    "points": 'fill="%s" stroke="%s"' % (GREY, GREY),
+    "result": 'stroke-width="%s" stroke-linecap="round"' % SEGMENT_STROKE,
+    "wanted": 'stroke="%s" fill="%s" stroke-linecap="round"' % (RED, RED),
+    "sharp": 'fill="none" stroke="%s" stroke-width="2"' % BLACK,
+    "refused": 'stroke="%s" fill="none"' % REFUSED,
+}
+
+
+def klass(cls):
+    return ' class="%s"' % cls if cls else ""
+
+
+def input_line(points, cls="input"):
+    return '<polyline%s points="%s"/>' % (klass(cls), " ".join("%s,%s" % (num(x), num(y)) for x, y in points))
+
+
+def returning_line(a, b, cls="returning side"):
+    return '<line%s x1="%s" y1="%s" x2="%s" y2="%s" stroke-dasharray="%s"/>' % (
+        klass(cls), num(a[0]), num(a[1]), num(b[0]), num(b[1]), RETURN_DASH)
+
+
+def point_dot(c, cls="point"):
+    return '<circle%s cx="%s" cy="%s" r="%s"/>' % (klass(cls), num(c[0]), num(c[1]), DOT_RADIUS)
+
+
+def refused_side_line(a, b, cls="refused side"):
+    return '<line%s x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="%s" stroke-linecap="round"/>' % (
+        klass(cls), num(a[0]), num(a[1]), num(b[0]), num(b[1]), REFUSED_STROKE)
+
+
+def refused_corner_ring(c, cls="refused corner"):
+    return '<circle%s cx="%s" cy="%s" r="%s" stroke-width="2.5"/>' % (klass(cls), num(c[0]), num(c[1]), CORNER_RING)
+
+
+def wanted_cut_line(a, b, cls="wanted cut"):
+    return '<line%s x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="%s" stroke-dasharray="6 4"/>' % (
+        klass(cls), num(a[0]), num(a[1]), num(b[0]), num(b[1]), WANTED_STROKE)
+
+
+def wanted_round_arc(a, b, r, sweep, clockwise, cls="wanted round"):
+    return '<path%s d="%s" fill="none" stroke-width="%s" stroke-dasharray="6 4"/>' % (
+        klass(cls), arc_path(a, b, r, sweep, clockwise), WANTED_STROKE)
+
+
+def sharp_ring(c, cls="sharp corner"):
+    return '<circle%s cx="%s" cy="%s" r="%s"/>' % (klass(cls), num(c[0]), num(c[1]), CORNER_RING)
+
+
+class KeyView:
+    """A key sample's view: from its place, y up, a pixel a unit."""
+
+    def __init__(self, x, y):
+        self.x0, self.y0, self.k = x, y, 1.0
+
+    def x(self, v):
+        return self.x0 + v
+
+    def y(self, v):
+        return self.y0 - v
 
 
 # ---- the key --------------------------------------------------------------------
 
 def key_entries(o, s):
     """What the key names, only what the picture draws: (label, sample), the
-    sample drawing the entry at a place (x, y) as its elements."""
-    def line(colour, stroke, dash=""):
-        return lambda x, y: ['<line x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s" stroke-width="%s"%s/>' % (
-            num(x), num(y), num(x + 24), num(y), colour, stroke, dash)]
+    sample giving, for a place (x, y), its marks as (layer, element)."""
+    def piece(role):
+        kind = next(kind for (kind, _), r in zip(s.pieces, s.roles) if r == role)
+        return lambda x, y: [("result", kind.draw(kind.sample, KeyView(x, y), role, cls=False)[0])]
 
-    def arc(colour, stroke, dash=""):
-        return lambda x, y: ['<path d="M %s %s A 14 14 0 0 1 %s %s" fill="none" stroke="%s" stroke-width="%s"%s/>' % (
-            num(x), num(y + 3), num(x + 24), num(y + 3), colour, stroke, dash)]
-
-    def dotted(x, y):    # the points are dots on their line
-        return line(GREY, INPUT_STROKE)(x, y) + [
-            '<circle cx="%s" cy="%s" r="%s" fill="%s"/>' % (num(x + 12), num(y), DOT_RADIUS, GREY)]
-
-    dash = ' stroke-dasharray="6 4"'
     key = []
-    if s.pix or s.extra_pix:
-        key.append(("input points", dotted))
+    line = any(len(run) > 1 for run in s.runs)
+    dot = any(i in s.given for i, _ in s.pix)
+    if line or dot:
+        key.append(("input points" if line and dot else "input line" if line else "input point",
+                    lambda x, y: ([("input", input_line([(x, y), (x + 24, y)], None))] if line else []) +
+                                 ([("points", point_dot((x + 12, y), None))] if dot else [])))
     for role in ROLE_KEY:
         if role in s.roles:
-            key.append((ROLE_KEY[role], (arc if role == "round" else line)(ROLE_COLOUR[role], SEGMENT_STROKE)))
-    if refused_side(o, s) or refused_corner(o, s):
-        key.append(("where it refused", line(REFUSED, REFUSED_STROKE)))
-    if s.wanted:
-        key.append(("rounds it would need", arc(RED, WANTED_STROKE, dash)) if s.round_mode else
-                   ("cuts it would need", line(RED, WANTED_STROKE, dash)))
+            key.append((ROLE_KEY[role], piece(role)))
+    if refused_side(o, s):
+        key.append(("where it refused", lambda x, y: [("refused", refused_side_line((x, y), (x + 24, y), None))]))
+    if refused_corner(o, s):
+        key.append(("where it refused", lambda x, y: [("refused", refused_corner_ring((x + 12, y), None))]))
+    if s.returning:
+        key.append(("side running back", lambda x, y: [("input", returning_line((x, y), (x + 24, y), None))]))
+    if s.wanted and s.round_mode:
+        key.append(("rounds it would need", lambda x, y: [
+            ("wanted", wanted_round_arc((x, y + 2), (x + 24, y + 2), 20, 73.74, True, None))]))
+    elif s.wanted:
+        key.append(("cuts it would need", lambda x, y: [("wanted", wanted_cut_line((x, y), (x + 24, y), None))]))
     if s.sharp:
-        key.append(("left sharp", line(BLACK, 2)))
+        key.append(("left sharp", lambda x, y: [("sharp", sharp_ring((x + 12, y), None))]))
     return key
 
 
-def draw_key(key, y):
-    """The key's entries in a row at height y, each a sample and its name."""
+def key_rows(key, width):
+    """The key's entries laid out in rows across the picture: for each, its
+    row and its x."""
+    places, row, x = [], 0, 16.0
+    for label, _ in key:
+        step = 40 + 8 * len(label)
+        if x > 16.0 and x + step - 16 > width - 16:
+            row, x = row + 1, 16.0
+        places.append((row, x))
+        x += step
+    return places
+
+
+def draw_key(key, places, y):
+    """The key's entries from height y, each its sample and its name."""
     out = []
-    x = 16.0
-    for label, sample in key:
-        out += sample(x, y)
-        out.append('<text class="key" x="%s" y="%s">%s</text>' % (num(x + 30), num(y + 4.5), label))
-        x += 40 + 8 * len(label)
+    for (label, sample), (row, x) in zip(key, places):
+        at = y + KEY_ROW * row
+        out.append('<g class="key entry">')
+        for layer, element in sample(x, at):
+            out.append("<g %s>%s</g>" % (LAYERS[layer], element))
+        out.append('<text class="key" x="%s" y="%s">%s</text>' % (num(x + 30), num(at + 4.5), label))
+        out.append("</g>")
     return out
 
 
@@ -712,18 +919,13 @@ def refused_corner(o, s):
 
 
 def draw_refused(o, s):
-    """The side or corner that refused, drawn under everything else."""
+    """The side or corner that refused, in front of the input line."""
     out = []
     if refused_side(o, s):
-        (x1, y1), (x2, y2) = s.at[o.side[0]], s.at[o.side[1]]
-        out.append('<line class="refused side" x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s" stroke-width="%s" '
-                   'stroke-linecap="round" stroke-opacity="0.55"/>' % (
-                       num(x1), num(y1), num(x2), num(y2), REFUSED, REFUSED_STROKE))
+        out.append(refused_side_line(s.at[o.side[0]], s.at[o.side[1]]))
     if refused_corner(o, s):
-        x, y = s.at[o.corner]
-        out.append('<circle class="refused corner" cx="%s" cy="%s" r="%s" fill="none" stroke="%s" '
-                   'stroke-width="2.5"/>' % (num(x), num(y), CORNER_RING, REFUSED))
-    return out
+        out.append(refused_corner_ring(s.at[o.corner]))
+    return ['<g id="refused" %s>' % LAYERS["refused"]] + out + ["</g>"] if out else []
 
 
 def marked_points(o, s):
@@ -732,14 +934,14 @@ def marked_points(o, s):
 
 
 def draw_wanted(o, s):
-    """The cuts that need more than the side, dashed where they would lie, and
-    beside the side, as a drafter's dimension, the stretch of it each would
-    take from its corner: each on the side away from its own cut, so that
-    where the stretches overlap both show."""
+    """The cuts (or rounds) that need more than the side, dashed where they
+    would lie, and beside the side, as a drafter's dimension, the stretch of
+    it each would take from its corner: each on the side away from its own
+    cut, so that where the stretches overlap both show."""
     if not s.wanted:
         return []
     view, at = s.view, s.at
-    out = ['<g id="wanted" stroke="%s" fill="%s" stroke-linecap="round">' % (RED, RED)]
+    out = ['<g id="wanted" %s>' % LAYERS["wanted"]]
     side = [at[k] for k in o.side]
     ux, uy = side[1][0] - side[0][0], side[1][1] - side[0][1]
     length = math.hypot(ux, uy) or 1.0
@@ -752,11 +954,9 @@ def draw_wanted(o, s):
             c = o.points[k - 1]
             u, v = (c[0] - before[0], c[1] - before[1]), (after[0] - c[0], after[1] - c[1])
             turn = math.degrees(math.atan2(u[0] * v[1] - u[1] * v[0], u[0] * v[0] + u[1] * v[1]))
-            out.append('<path class="wanted round" d="%s" fill="none" stroke-width="%s" stroke-dasharray="6 4"/>' % (
-                arc_path(a, b, abs(o.width) * view.k, abs(turn), clockwise=turn < 0), WANTED_STROKE))
+            out.append(wanted_round_arc(a, b, abs(o.width) * view.k, abs(turn), turn < 0))
         else:
-            out.append('<line class="wanted cut" x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="%s" '
-                       'stroke-dasharray="6 4"/>' % (num(a[0]), num(a[1]), num(b[0]), num(b[1]), WANTED_STROKE))
+            out.append(wanted_cut_line(a, b))
         # Its end on the refused side, and its other end, off it.
         foot, off = (b, a) if k == o.side[0] else (a, b)
         corner = at[o.side[0]] if k == o.side[0] else at[o.side[1]]
@@ -778,28 +978,23 @@ def draw_wanted(o, s):
 
 def draw_input(s):
     """The input points as a thin grey line; a point that cannot be drawn
-    breaks it, so that no side is drawn that is not there."""
-    out = ['<g id="input" fill="none" stroke="%s" stroke-width="%s" stroke-linejoin="round">' % (
-        GREY, INPUT_STROKE)]
-    runs, current = [], []
-    for i, p in enumerate(s.points):
-        if finite(p):
-            current.append(s.at[i + 1])
-        elif current:
-            runs.append(current)
-            current = []
-    runs.append(current)
-    for run in runs:
+    breaks it, so that no side is drawn that is not there. A side that runs
+    straight back along the one before it is drawn once more, dashed beside
+    the line."""
+    out = ['<g id="input" %s>' % LAYERS["input"]]
+    for run in s.runs:
         if len(run) > 1:
-            out.append('<polyline points="%s"/>' % " ".join("%s,%s" % (num(x), num(y)) for x, y in run))
+            out.append(input_line(run))
+    for _, a, b in s.returning:
+        out.append(returning_line(a, b))
     out.append("</g>")
     return out
 
 
 def draw_result(s):
-    """The result's records in bold, each by its kind; the cuts too small to
-    see at this scale ringed."""
-    out = ['<g id="result" stroke-width="%s" stroke-linecap="round">' % SEGMENT_STROKE]
+    """The result's records in bold, each by its kind; the cuts and rounds
+    too small to see at this scale ringed."""
+    out = ['<g id="result" %s>' % LAYERS["result"]]
     rings = []
     for (text, size, middle), role in zip(s.drawn, s.roles):
         out.append(text)
@@ -818,26 +1013,20 @@ def draw_sharp(s):
     """The corners left sharp under /p, ringed."""
     if not s.sharp:
         return []
-    out = ['<g id="sharp" fill="none" stroke="%s" stroke-width="2">' % BLACK]
-    for k in s.sharp:
-        if k in s.at:
-            out.append('<circle class="sharp corner" cx="%s" cy="%s" r="%s"/>' % (
-                num(s.at[k][0]), num(s.at[k][1]), CORNER_RING))
-    out.append("</g>")
-    return out
+    return ['<g id="sharp" %s>' % LAYERS["sharp"]] + [sharp_ring(s.at[k]) for k in s.sharp if k in s.at] + ["</g>"]
 
 
 def draw_points(o, s):
     """The points as dots. A point that no record gave is a ring, drawn first:
     a point given at the same place shows inside it."""
-    out = ['<g id="points" fill="%s" stroke="%s">' % (GREY, GREY)]
+    out = ['<g id="points" %s>' % LAYERS["points"]]
     for i, (x, y) in s.pix:
         if i not in s.given:
             out.append('<circle class="no record" cx="%s" cy="%s" r="%s" fill="none" stroke-width="1.2"/>' % (
                 num(x), num(y), DOT_RADIUS + 2))
-    for i, (x, y) in s.pix:
+    for i, p in s.pix:
         if i in s.given:
-            out.append('<circle cx="%s" cy="%s" r="%s"/>' % (num(x), num(y), DOT_RADIUS))
+            out.append(point_dot(p))
     colour = REFUSED if o.refused else GREY
     for _, (x, y) in s.extra_pix:
         out.append('<circle class="apart" cx="%s" cy="%s" r="%s" fill="%s" stroke="%s"/>' % (
@@ -847,16 +1036,17 @@ def draw_points(o, s):
 
 
 def draw_labels(o, s):
-    """Each point's number; those of the place that refused, and of the
-    records apart when chamfer refused, in the refusal colour."""
+    """Each point's number, one label for the points on one dot; those of the
+    place that refused, and of the records apart when chamfer refused, in the
+    refusal colour."""
     marked = marked_points(o, s)
     out = ['<g id="labels" font-size="%s" fill="#404040" text-anchor="middle">' % LABEL_SIZE]
-    apart_from = len(s.pix)
-    for j, ((i, _), (x, y)) in enumerate(zip(s.pix + s.extra_pix, s.labels)):
-        red = (i in marked) if j < apart_from else o.refused is not None
-        out.append('<text class="label" x="%s" y="%s"%s>%s</text>' % (
-            num(x), num(y + LABEL_SIZE * 0.35), ' fill="%s" font-weight="bold"' % REFUSED if red else "",
-            numbered(i)))
+    for cls, labels in (("label", s.labels), ("label apart", s.extra_labels)):
+        for text, (x, y), numbers in labels:
+            red = any(i in marked for i in numbers) if cls == "label" else o.refused is not None
+            out.append('<text class="%s" x="%s" y="%s"%s>%s</text>' % (
+                cls, num(x), num(y + LABEL_SIZE * 0.35), ' fill="%s" font-weight="bold"' % REFUSED if red else "",
+                text))
     out.append("</g>")
     return out
 
@@ -874,7 +1064,7 @@ def draw_message(result, w, top, height):
     return out
 
 
-def draw_legend(legend, key, top):
+def draw_legend(legend, key, places, top):
     """The legend's lines from `top` down, and the key below them."""
     out = ['<g id="legend" fill="#202020">']
     for k, (text, cls) in enumerate(legend):
@@ -882,42 +1072,44 @@ def draw_legend(legend, key, top):
         if cls:
             attrs += ' class="%s" fill="%s"' % (cls, REFUSED)
         out.append('<text x="16" y="%s"%s>%s</text>' % (num(top + LEGEND_LINE * k), attrs, escape(text)))
-    out += draw_key(key, top + LEGEND_LINE * len(legend) - 4)
+    out += draw_key(key, places, top + LEGEND_LINE * len(legend) - 4)
     out.append("</g>")
     return out
 
 
 def picture(o, result, options, name, status, stderr):
-    """The SVG picture: what the picture shows (Scene), its legend and labels,
-    the key, then each layer drawn in turn, bottom first."""
+    """The SVG picture: what the picture shows (Scene), its labels, legend and
+    key, then each layer drawn in turn, bottom first."""
     s = Scene(o, result)
-    legend = legend_lines(o, result, s, options, name, status, stderr)
     place_point_labels(o, s)
+    legend = legend_lines(o, result, s, options, name, status, stderr)
     key = key_entries(o, s)
+    places = key_rows(key, s.width)
 
     # Below the drawing and every label: chamfer's message, if it refused,
     # then the legend and the key.
     w = s.width
-    lowest = max([MARGIN + s.view.draw_h] + [y + LABEL_SIZE * 0.35 for _, y in s.labels])
+    lowest = max([MARGIN + s.view.draw_h] + [y + LABEL_SIZE * 0.35 for _, (_, y), _ in s.labels + s.extra_labels])
     band_top = lowest + MARGIN / 2
     band = LEGEND_LINE * len(result.messages) + 14 if result.messages else 0.0
     key_top = band_top + band + MARGIN / 2 + (8 if band else 0)
-    height = key_top + LEGEND_LINE * (len(legend) + (1 if key else 0)) + 16
+    rows = places[-1][0] + 1 if places else 0
+    height = key_top + LEGEND_LINE * len(legend) + (LEGEND_LINE + KEY_ROW * (rows - 1) if rows else 0) + 16
 
     out = ['<?xml version="1.0" encoding="UTF-8"?>',
            '<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s" '
            'font-family="%s" font-size="13">' % (num(w), num(height), num(w), num(height), FONT),
            "<title>%s</title>" % escape(legend[0][0]),
            '<rect width="%s" height="%s" fill="#ffffff"/>' % (num(w), num(height))]
-    out += draw_refused(o, s)
     out += draw_wanted(o, s)
     out += draw_input(s)
+    out += draw_refused(o, s)
     out += draw_result(s)
     out += draw_sharp(s)
     out += draw_points(o, s)
     out += draw_labels(o, s)
     out += draw_message(result, w, band_top, band)
-    out += draw_legend(legend, key, key_top)
+    out += draw_legend(legend, key, places, key_top)
     out.append("</svg>")
     return "\n".join(out) + "\n"
 
