@@ -441,7 +441,7 @@ def would_be_cuts(o):
 # by its kind, and the role it plays (piece_roles) gives its colour and its
 # name in the key.
 
-RecordKind = collections.namedtuple("RecordKind", "name read reach draw sample notes")
+RecordKind = collections.namedtuple("RecordKind", "name read reach draw sample notes role")
 
 
 def read_segment(line):
@@ -541,9 +541,10 @@ def arc_notes(arcs):
     return notes
 
 
-# Each kind's sample in the key, in a KeyView's units: a piece 24 long.
-SEGMENT = RecordKind("segment", read_segment, segment_reach, draw_segment, (0, 0, 24, 0), lambda _: [])
-ARC = RecordKind("arc", read_arc, arc_reach, draw_arc, (12, -14, 20, 53.13, 126.87, 1, 0), arc_notes)
+# Each kind's sample in the key is in a KeyView's units, a piece 24 long; its
+# role is the one every record of the kind plays (None: by the drawing order).
+SEGMENT = RecordKind("segment", read_segment, segment_reach, draw_segment, (0, 0, 24, 0), lambda _: [], None)
+ARC = RecordKind("arc", read_arc, arc_reach, draw_arc, (12, -14, 20, 53.13, 126.87, 1, 0), arc_notes, "round")
 RECORD_KINDS = (SEGMENT, ARC)
 
 # What a record is in the outline: its colour in the picture and its name in the key.
@@ -552,15 +553,16 @@ ROLE_KEY = {"straight": "straight pieces", "cut": "cuts", "round": "rounds"}
 
 
 def piece_roles(o, pieces):
-    """The role of each record: an arc is a round. With round corners every
-    segment is a straight piece; otherwise a segment is a cut or a straight
-    piece by the drawing order (cut_flags), every second one a cut when the
-    records are not those of the outline chamfer-outline describes."""
-    rounds = o.round or any(kind is ARC for kind, _ in pieces)
-    segments = [kind is SEGMENT for kind, _ in pieces]
-    flags = iter([False] * len(pieces) if rounds else
-                 cut_flags(o, segments.count(True)) or [i % 2 == 1 for i in range(segments.count(True))])
-    return [("cut" if next(flags) else "straight") if segment else "round" for segment in segments]
+    """The role of each record: its kind's (an arc is a round), or for a
+    segment its place in the drawing order. With round corners every segment
+    is a straight piece; otherwise a cut or a straight piece by cut_flags,
+    every second one a cut when the records are not those of the outline
+    chamfer-outline describes."""
+    fixed = [kind.role for kind, _ in pieces]
+    ordered = fixed.count(None)
+    flags = iter([False] * ordered if o.round or "round" in fixed else
+                 cut_flags(o, ordered) or [i % 2 == 1 for i in range(ordered)])
+    return [role or ("cut" if next(flags) else "straight") for role in fixed]
 
 
 # ---- what the picture shows ---------------------------------------------------
