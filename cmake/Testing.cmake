@@ -201,6 +201,10 @@ endforeach()
 # purpose: where their verdict got lost on the way, every check would pass.
 chamfer_host_test(NAME preview_check_fails_a_wrong_row SCRIPT ${PREVIEW_CHECKER} ARGS ${PREVIEW_CHECK} guard_wrong_row
   EXPECT_FAILURE "FAILED guard_wrong_row.*3 segments and 1 cuts drawn, expected 4 and 2")
+# ... and a round written by hand that the preview draws the other way round.
+chamfer_host_test(NAME preview_check_fails_a_round_drawn_the_long_way SCRIPT ${PREVIEW_CHECKER}
+  ARGS ${PREVIEW_CHECK} guard_round_the_long_way
+  EXPECT_FAILURE "FAILED guard_round_the_long_way.*the round of record 4 drawn about")
 foreach(name IN LISTS DOC_PICTURES)
   chamfer_host_test(NAME preview.docs.${name} SCRIPT ${PREVIEW_CHECKER}
     ARGS ${PREVIEW_CHECK} docs ${name} examples/${name}.txt ${EXAMPLE_OPTIONS_${name}})
@@ -209,6 +213,11 @@ endforeach()
 chamfer_host_test(NAME preview_checker_fails_a_wrong_picture SCRIPT ${PREVIEW_CHECKER}
   ARGS --preview ${PREVIEW} ${CHAMFER_UNDER_TEST} --source ${PROJECT_SOURCE_DIR}/tests/preview/guard docs open examples/open.txt /c5
   EXPECT_FAILURE "FAILED docs.*docs/open.svg is not what the preview draws now")
+# ... and one whose key draws a thing otherwise than the picture does.
+chamfer_host_test(NAME preview_checker_fails_a_wrong_key SCRIPT ${PREVIEW_CHECKER}
+  ARGS --preview ${PREVIEW} ${CHAMFER_UNDER_TEST} --source ${PROJECT_SOURCE_DIR}/tests/preview/guard
+    docs partial examples/partial.txt /c5 /p
+  EXPECT_FAILURE "FAILED docs.*partial.svg: the key draws 'left sharp' as a line .*, the picture as a circle r 10")
 
 if(WIN32)
   chamfer_host_test(NAME chamfer_exe_has_version_resource SCRIPT cmake/CheckVersion.cmake

@@ -9,19 +9,25 @@ scratch directory, runs chamfer there with the options that follow the file
 (through the launcher, if one is given, e.g. cmake/wine-run for chamfer.exe),
 reads the result back and draws it:
 
-  - the input points as a thin grey line, each labelled with its number; a
-    point record that is not part of the outline (the 20th, or one numbered
-    above 19) as a dot of its own; a point that no record gave as a hollow dot;
-  - the result's segments in bold on top: straight pieces in black, the
-    chamfer cuts in red; under /p a corner left sharp is ringed in black;
+  - the input points as a thin grey line, each labelled with its number (the
+    points on one dot with one label, "1 = 3"); a point record that is not
+    part of the outline (the 20th, or one numbered above 19) as a dot of its
+    own; a point that no record gave as a hollow dot; a side that runs
+    straight back along the side before it once more, dashed beside the line;
+  - the result's records in bold on top: straight pieces in black, the
+    chamfer cuts in red, and under /k the rounds, its arc records, as arcs in
+    red; under /p a corner left sharp is ringed in black;
   - a legend: the options, open or closed, the width used (under /l the
-    distance of every cut from its corner), the corners left sharp;
+    distance of every cut from its corner, under /k the radius of every
+    round), the corners left sharp;
   - when chamfer refused the points, its message in place of the segments, the
     reason in the legend and the side or corner that refused marked in dark
-    red, with its point numbers; when the cuts at a side's ends need more than
-    the side, each of those cuts dashed where it would lie, and the stretch of
-    the side it would take beside it, so that the overlap shows;
-  - a key of what the picture draws, and nothing else.
+    red in front of the input line, with its point numbers; when the cuts at
+    a side's ends need more than the side, each of those cuts dashed where it
+    would lie, and the stretch of the side it would take beside it, so that
+    the overlap shows;
+  - a key of what the picture draws, and nothing else, each entry drawn by
+    the very function that draws the thing in the picture (the marks).
 
 The preview's own options (those beginning with "--") may also follow the
 file; every other word after the file goes to chamfer.
@@ -52,11 +58,20 @@ chamfer writes them in: a straight piece, then for each corner its cut and the
 straight piece after it, so that every second segment, starting with the
 second, is a cut; a corner left sharp (which chamfer-outline names) has no
 cut. An open outline of n points gives 2n - 3 segments, a closed one an even
-number, each fewer by one for every corner left sharp.
+number, each fewer by one for every corner left sharp. An arc record is always a
+round, and with round corners (chamfer-outline says "round") every segment
+is a straight piece.
+
+The picture is made in steps: reading the records (the result's, each by its
+kind, and chamfer-outline's items), what the picture shows (Scene: the
+points, the records apart, each record's role), the legend and the labels,
+the key, and the drawing, layer by layer. A kind of record is added in one
+place, the record kinds.
 
 Python 3 standard library only.
 """
 import argparse
+import collections
 import math
 import os
 import shlex
@@ -89,6 +104,9 @@ REFUSED_STROKE, CORNER_RING = 6.0, 10.0
 WANTED_STROKE, REACH_OFFSET, TICK = 2.5, 16.0, 5.0   # the cuts that need more than their side
 LABEL_SIZE, LABEL_OFFSET, LABEL_GAP = 12.0, 11.0, 13.0
 SHORT_CUT = 4.0      # cuts drawn shorter than this are also ringed
+SAME_DOT = 0.5       # points nearer than this, in pixels, are drawn as one dot
+RETURN_OFFSET, RETURN_DASH = 5.0, "5 3"    # a side that turns straight back, drawn beside the line
+KEY_ROW = 26.0       # the key's rows, when it takes more than one
 
 
 # ---- what chamfer read, from its companion ------------------------------------
@@ -100,6 +118,7 @@ class Outline:
         self.width = math.nan
         self.closed = False
         self.legs = False    # /l: every cut `width` from its corner
+        self.round = False   # /k: every corner rounded, `width` the radius
         self.partial = False
         self.sharp = []      # the corners left sharp (/p), in drawing order
         self.points = []     # (x, y) of points 1 to n, as read
@@ -133,6 +152,8 @@ def read_outline(text):
             o.legs = True
         elif word == "partial":
             o.partial = True
+        elif word == "round":
+            o.round = True
         elif word == "sharp":
             o.sharp.append(int(fields[0]))
         elif word == "point":
@@ -155,31 +176,32 @@ def distance(ax, ay, bx, by):
     return math.sqrt(dx * dx + dy * dy)
 
 
-# ---- the result -----------------------------------------------------------
+# ---- the result: its records ------------------------------------------------
 
 class Result:
     def __init__(self):
-        self.segments = []   # (x1, y1, x2, y2)
+        self.pieces = []     # (kind, values): the records drawn, in the order written
         self.messages = []   # texts of the "h#"/"he" lines, decoded
         self.carried = 0     # "#" and "bz" lines
 
 
 def read_result(data):
+    """The result's records: each drawn one by its kind (RECORD_KINDS), the
+    messages, and the lines carried through."""
     r = Result()
     for line in data.replace(b"\r\n", b"\n").split(b"\n"):
-        if line.startswith(b" "):
-            try:
-                values = [float(v) for v in line.split()]
-            except ValueError:
-                values = []
-            if len(values) == 4:
-                r.segments.append(tuple(values))
-        elif line[:2] in (b"h#", b"he"):
-            text = printable(line[2:].decode("cp932", "replace")).strip()
-            if text not in r.messages:
-                r.messages.append(text)
-        elif line.startswith(b"#") or line.startswith(b"bz"):
-            r.carried += 1
+        for kind in RECORD_KINDS:
+            values = kind.read(line)
+            if values is not None:
+                r.pieces.append((kind, values))
+                break
+        else:
+            if line[:2] in (b"h#", b"he"):
+                text = printable(line[2:].decode("cp932", "replace")).strip()
+                if text not in r.messages:
+                    r.messages.append(text)
+            elif line.startswith(b"#") or line.startswith(b"bz"):
+                r.carried += 1
     return r
 
 
@@ -221,7 +243,7 @@ def width_text(width, options):
 
 
 def width_options(options):
-    said = [arg for arg in options if arg[:1] in ("/", "-") and arg[1:2].lower() in ("c", "g", "l", "p")]
+    said = [arg for arg in options if arg[:1] in ("/", "-") and arg[1:2].lower() in ("c", "g", "l", "p", "k")]
     return "options " + " ".join(said) if said else "no width option"
 
 
@@ -338,12 +360,22 @@ def num(v):
     return "%.2f" % v
 
 
-def place_labels(points, placed, ringed=()):
+def label_half_width(text):
+    """Half a label's width in pixels, about: digits, blanks and "="."""
+    return sum(3.8 if c.isdigit() or c == "?" else 1.9 if c == " " else 5.0 for c in text)
+
+
+def place_labels(points, placed, ringed=(), texts=None):
     """Label positions in pixels: beside each point, away from its sides, clear
     of the labels in `placed` (which the new ones join) and, for the points
-    whose indexes are in `ringed`, outside the ring drawn around them."""
+    whose indexes are in `ringed`, outside the ring drawn around them. A label
+    of `texts` wider than a digit stands further out along its way from the
+    point. None for a point whose text is None: its label is another's."""
     out = []
     for k, (x, y) in enumerate(points):
+        if texts is not None and texts[k] is None:
+            out.append(None)
+            continue
         dx = dy = 0.0
         for j in (k - 1, k + 1):
             if 0 <= j < len(points):
@@ -362,8 +394,10 @@ def place_labels(points, placed, ringed=()):
         else:
             dx, dy = dx / length, dy / length
         offset = LABEL_OFFSET + (CORNER_RING if k in ringed else 0.0)
+        if texts is not None:
+            offset += (label_half_width(texts[k]) - label_half_width("8")) * abs(dx)
         lx, ly = x + dx * offset, y + dy * offset
-        for _ in range(20):                 # labels of points that coincide
+        for _ in range(20):                 # labels of points near each other
             if all(math.hypot(lx - px, ly - py) >= LABEL_GAP for px, py in placed):
                 break
             ly += LABEL_GAP
@@ -398,46 +432,215 @@ def would_be_cuts(o):
     return out
 
 
-def picture(o, result, options, name, status, stderr):
-    points = o.points
-    n = len(points)
-    # Point records that the outline does not show: beyond the points chamfer
-    # takes, numbered outside them, or read again later under the same number.
-    # A record whose number could not be read went to the number before it.
-    def shown(k, x, y):
-        return (x, y) in points if k is None else 1 <= k <= n and points[k - 1] == (x, y)
-    apart = [(k, x, y) for k, x, y in o.records if not shown(k, x, y)]
-    given = {k for k, _, _ in o.records}
-    drawable = [(i + 1, p) for i, p in enumerate(points) if finite(p)]
-    extras = [(k, (x, y)) for k, x, y in apart if finite((x, y))]
-    segs = result.segments
-    wanted = would_be_cuts(o) if o.side and not segs else []
-    xs = [p[0] for _, p in drawable + extras] + [v for s in segs for v in (s[0], s[2])]
-    ys = [p[1] for _, p in drawable + extras] + [v for s in segs for v in (s[1], s[3])]
-    xs += [p[0] for _, _, a, b in wanted for p in (a, b)]
-    ys += [p[1] for _, _, a, b in wanted for p in (a, b)]
-    view = View(xs, ys)
-    w = view.width
-    chars = int((w - 32) / LEGEND_CHAR)
+# ---- the record kinds ---------------------------------------------------------
+#
+# Each kind of record the result draws: how it is read from its line, the
+# points it reaches (for the picture's extent), how it is drawn (in the
+# picture, and as its sample in the key) and what the legend says of such
+# records. A kind of record is added here; the steps below take every record
+# by its kind, and the role it plays (piece_roles) gives its colour and its
+# name in the key.
 
-    flags = cut_flags(o, len(segs)) or [i % 2 == 1 for i in range(len(segs))]
-    cuts = [s for s, cut in zip(segs, flags) if cut]
+RecordKind = collections.namedtuple("RecordKind", "name read reach draw sample notes role")
+
+
+def read_segment(line):
+    """A segment record, " x1 y1 x2 y2": its four values, or None."""
+    if not line.startswith(b" "):
+        return None
+    try:
+        values = [float(v) for v in line.split()]
+    except ValueError:
+        return None
+    return tuple(values) if len(values) == 4 else None
+
+
+def segment_reach(v):
+    return [(v[0], v[1]), (v[2], v[3])]
+
+
+def draw_segment(v, view, role, cls=True):
+    """The segment's element (of class "segment ROLE" unless not `cls`), its
+    length in pixels and its middle."""
+    a, b = (view.x(v[0]), view.y(v[1])), (view.x(v[2]), view.y(v[3]))
+    text = '<line%s x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s"/>' % (
+        klass(cls and "segment " + role), num(a[0]), num(a[1]), num(b[0]), num(b[1]), ROLE_COLOUR[role])
+    return text, math.hypot(b[0] - a[0], b[1] - a[1]), ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+
+
+def read_arc(line):
+    """An arc record, "ci cx cy r a1 a2 flatness tilt": the centre, the
+    radius, the start and end angles in degrees (the arc runs counter-
+    clockwise from a1 to a2), the flatness and the tilt; or None."""
+    if not line.startswith(b"ci "):
+        return None
+    try:
+        values = [float(v) for v in line[3:].split()]
+    except ValueError:
+        return None
+    return tuple(values) if len(values) == 7 else None
+
+
+def arc_sweep(v):
+    """The degrees the arc sweeps counter-clockwise from its start to its
+    end: in (0, 360], equal angles (as a host may take them) the whole circle."""
+    sweep = (v[4] - v[3]) % 360.0
+    return sweep if sweep > 0 else 360.0
+
+
+def arc_point(v, degrees):
+    a = math.radians(degrees)
+    return (v[0] + v[2] * math.cos(a), v[1] + v[2] * math.sin(a))
+
+
+def arc_reach(v):
+    """The arc's ends and the points where it reaches furthest along an axis."""
+    sweep = arc_sweep(v)
+    return [arc_point(v, v[3]), arc_point(v, v[3] + sweep)] + [
+        arc_point(v, a) for a in (0.0, 90.0, 180.0, 270.0) if (a - v[3]) % 360.0 <= sweep]
+
+
+def arc_path(start, end, r, sweep, clockwise=False, middle=None):
+    """The path data of an arc in pixels from `start` to `end`, of radius r,
+    sweeping `sweep` degrees, counter-clockwise as seen unless `clockwise`. A
+    whole circle is drawn as two halves, through `middle`, opposite the start."""
+    turn = "1" if clockwise else "0"
+    if sweep >= 360.0:
+        return "M %s %s A %s %s 0 1 %s %s %s A %s %s 0 1 %s %s %s" % (
+            num(start[0]), num(start[1]), num(r), num(r), turn, num(middle[0]), num(middle[1]),
+            num(r), num(r), turn, num(start[0]), num(start[1]))
+    return "M %s %s A %s %s 0 %s %s %s %s" % (
+        num(start[0]), num(start[1]), num(r), num(r), "1" if sweep > 180.0 else "0", turn, num(end[0]), num(end[1]))
+
+
+def draw_arc(v, view, role, cls=True):
+    """The arc's element, its length in pixels and its middle. The drawing's y
+    axis points up and the picture's down, so that counter-clockwise in the
+    drawing is counter-clockwise as seen: SVG's sweep flag 0."""
+    sweep = arc_sweep(v)
+    px = lambda p: (view.x(p[0]), view.y(p[1]))
+    start, end = px(arc_point(v, v[3])), px(arc_point(v, v[3] + sweep))
+    middle = px(arc_point(v, v[3] + sweep / 2))
+    r = abs(v[2]) * view.k
+    text = '<path%s d="%s" fill="none" stroke="%s"/>' % (
+        klass(cls and "segment " + role), arc_path(start, end, r, sweep, middle=middle), ROLE_COLOUR[role])
+    return text, r * math.radians(sweep), middle
+
+
+def arc_notes(arcs):
+    """The legend's words for arcs drawn otherwise than the records say."""
+    notes = []
+    odd = sum(1 for v in arcs if v[5] != 1 or v[6] != 0)
+    if odd:
+        notes.append("%s of a flatness other than 1 or a tilt other than 0, drawn as %s of a circle" % (
+            plural(odd, "arc record"), "an arc" if odd == 1 else "arcs"))
+    whole = sum(1 for v in arcs if arc_sweep(v) >= 360.0)
+    if whole:
+        notes.append("%s with equal start and end angles, drawn as the whole circle a host may take %s for" % (
+            plural(whole, "arc record"), "it" if whole == 1 else "them"))
+    return notes
+
+
+# Each kind's sample in the key is in a KeyView's units, a piece 24 long; its
+# role is the one every record of the kind plays (None: by the drawing order).
+SEGMENT = RecordKind("segment", read_segment, segment_reach, draw_segment, (0, 0, 24, 0), lambda _: [], None)
+ARC = RecordKind("arc", read_arc, arc_reach, draw_arc, (12, -14, 20, 53.13, 126.87, 1, 0), arc_notes, "round")
+RECORD_KINDS = (SEGMENT, ARC)
+
+# What a record is in the outline: its colour in the picture and its name in the key.
+ROLE_COLOUR = {"straight": BLACK, "cut": RED, "round": RED}
+ROLE_KEY = {"straight": "straight pieces", "cut": "cuts", "round": "rounds"}
+
+
+def piece_roles(o, pieces):
+    """The role of each record: its kind's (an arc is a round), or for a
+    segment its place in the drawing order. With round corners every segment
+    is a straight piece; otherwise a cut or a straight piece by cut_flags,
+    every second one a cut when the records are not those of the outline
+    chamfer-outline describes."""
+    fixed = [kind.role for kind, _ in pieces]
+    ordered = fixed.count(None)
+    flags = iter([False] * ordered if o.round or "round" in fixed else
+                 cut_flags(o, ordered) or [i % 2 == 1 for i in range(ordered)])
+    return [role or ("cut" if next(flags) else "straight") for role in fixed]
+
+
+# ---- what the picture shows ---------------------------------------------------
+
+class Scene:
+    """What the picture draws, in drawing coordinates, and the view onto it."""
+
+    def __init__(self, o, result):
+        points = self.points = o.points
+        n = self.n = len(points)
+        # Point records that the outline does not show: beyond the points chamfer
+        # takes, numbered outside them, or read again later under the same number.
+        # A record whose number could not be read went to the number before it.
+        def shown(k, x, y):
+            return (x, y) in points if k is None else 1 <= k <= n and points[k - 1] == (x, y)
+        self.apart = [(k, x, y) for k, x, y in o.records if not shown(k, x, y)]
+        self.given = {k for k, _, _ in o.records}
+        self.drawable = [(i + 1, p) for i, p in enumerate(points) if finite(p)]
+        self.extras = [(k, (x, y)) for k, x, y in self.apart if finite((x, y))]
+        self.pieces = result.pieces
+        self.roles = piece_roles(o, self.pieces)
+        self.cuts = [v for (_, v), role in zip(self.pieces, self.roles) if role == "cut"]
+        self.rounds = [v for (_, v), role in zip(self.pieces, self.roles) if role == "round"]
+        self.segments = sum(1 for kind, _ in self.pieces if kind is SEGMENT)
+        self.round_mode = o.round or bool(self.rounds)
+        self.wanted = would_be_cuts(o) if o.side and not self.pieces else []
+        reach = [p for _, p in self.drawable + self.extras] + [
+            p for kind, v in self.pieces for p in kind.reach(v)]
+        reach += [p for _, _, a, b in self.wanted for p in (a, b)]
+        self.view = View([p[0] for p in reach], [p[1] for p in reach])
+        self.width = self.view.width
+        # Each record as drawn: (element, its size in pixels, its middle).
+        self.drawn = [kind.draw(v, self.view, role) for (kind, v), role in zip(self.pieces, self.roles)]
+        self.sharp = o.sharp if self.pieces else []
+
+
+def legend_lines(o, result, s, options, name, status, stderr):
+    """The legend's lines, (text, class): the run and the outline (or the
+    refusal), the size, and whatever the picture draws that needs words."""
+    chars = int((s.width - 32) / LEGEND_CHAR)
+    return (run_lines(o, s, options, name, chars) + [(size_text(o, s, options), None)] +
+            note_lines(o, result, s, status, stderr, chars))
+
+
+def run_lines(o, s, options, name, chars):
+    """The run, then what the outline became, or why chamfer refused it."""
+    n, segs, cuts, rounds, wanted = s.n, s.pieces, s.cuts, s.rounds, s.wanted
+    corner = "round" if s.round_mode else "cut"    # what a corner is given
     legend = [("chamfer %s on %s" % (" ".join(options) or "(no options)", name), None)]
     if segs:
         legend.append(("%s outline of %s: %s, %s" % (
-            "closed" if o.closed else "open", plural(n, "point"), plural(len(segs), "segment"),
-            plural(len(cuts), "cut")), None))
+            "closed" if o.closed else "open", plural(n, "point"), plural(s.segments, "segment"),
+            plural(len(rounds), "round") if s.round_mode else plural(len(cuts), "cut")), None))
     elif o.refused is not None:
         legend += [(line, "reason") for line in wrap("refused: " + o.refused, chars)]
         if wanted:
             legend += [(line, None) for line in wrap("dashed: %s as %s would lie, %s; beside the side, how "
                                                      "much of it %s would take" % (
-                "the cut" if len(wanted) == 1 else "the cuts", "it" if len(wanted) == 1 else "they",
+                "the " + corner if len(wanted) == 1 else "the %ss" % corner, "it" if len(wanted) == 1 else "they",
                 " and ".join("%s from point %d" % (fmt3(t), k) for k, t, _, _ in wanted),
                 "it" if len(wanted) == 1 else "each"), chars)]
     else:
         legend.append(("no segments, %s" % plural(len(o.records), "point record"), None))
-    if o.legs:
+    return legend
+
+
+def size_text(o, s, options):
+    """The size chamfer cut with: the width, the legs under /l, the radius
+    under /k; as the option wrote it, and what the records measure."""
+    cuts, rounds = s.cuts, s.rounds
+    if s.round_mode:
+        text = "round corners, radius %s (%s" % (width_text(o.width, options), width_options(options))
+        if rounds:
+            if all(math.isclose(abs(v[2]), abs(o.width), rel_tol=1e-9, abs_tol=1e-9) for v in rounds):
+                text += "; the radius of every round"
+            else:
+                text += "; the first round's radius is %s" % fmt(abs(rounds[0][2]))
+    elif o.legs:
         text = "legs %s (%s; every cut that far from its corner on both sides" % (
             width_text(o.width, options), width_options(options))
     else:
@@ -448,205 +651,468 @@ def picture(o, result, options, name, status, stderr):
                 text += "; the length of every cut"
             else:
                 text += "; the first cut measures %s" % fmt(measured)
-    legend.append((text + ")", None))
-    if segs and o.sharp:
-        legend += [(line, None) for line in wrap("black rings: %s left sharp, with no room for %s cut%s" % (
-            "the corner at point %d" % o.sharp[0] if len(o.sharp) == 1 else
-            "the corners at points " + ", ".join(str(k) for k in o.sharp[:-1]) + " and %d" % o.sharp[-1],
-            "its" if len(o.sharp) == 1 else "their", "" if len(o.sharp) == 1 else "s"), chars)]
+    return text + ")"
+
+
+def note_lines(o, result, s, status, stderr, chars):
+    """What needs words beside the picture: the corners left sharp, the sides
+    that run back, the records apart or missing, the lines carried, what
+    chamfer said, the marks too small to see, each record kind's notes, the
+    status, the points that cannot be drawn."""
+    n, extras = s.n, s.extras
+    corner = "round" if s.round_mode else "cut"
+    legend = []
+    if s.pieces and o.sharp:
+        one = len(o.sharp) == 1
+        legend += [(line, None) for line in wrap("%s: %s left sharp, with no room for %s %s%s" % (
+            "black ring" if one else "black rings",
+            "the corner at point %d" % o.sharp[0] if one else "the corners at points " + points_named(o.sharp),
+            "its" if one else "their", corner, "" if one else "s"), chars)]
+    for k, _, _ in s.returning:
+        legend += [(line, None) for line in wrap(
+            "dashed beside the line: the side from point %d to point %d, which runs straight back along the "
+            "side before it" % (k, k + 1), chars)]
     if extras:
         legend.append(("point record%s %s drawn on %s own, outside the outline" % (
             "" if len(extras) == 1 else "s", ", ".join(numbered(k) for k, _ in extras),
             "its" if len(extras) == 1 else "their"), None))
-    if any(k not in given for k in range(1, n + 1)):
-        legend.append(("rings: points that no record gave; they stand at 0, 0", None))
+    missing = [k for k in range(1, n + 1) if k not in s.given]
+    if missing:
+        legend.append(("grey ring: point %d, which no record gave; it stands at 0, 0" % missing[0] if len(missing) == 1
+                       else "grey rings: points %s, which no record gave; they stand at 0, 0" % points_named(missing),
+                       None))
     if result.carried:
         legend.append(("%s carried into the result" % plural(result.carried, "comment or bz line"), None))
     said = [printable(word) for word in stderr.decode("cp932", "replace").split()]
     if said:
         legend.append(("chamfer said: " + " ".join(said), None))
-    if any(math.hypot(view.x(c[2]) - view.x(c[0]), view.y(c[3]) - view.y(c[1])) < SHORT_CUT for c in cuts):
-        legend.append(("red rings: cuts too short to see at this scale", None))
+    for role, what in (("cut", "cut%s too short"), ("round", "round%s too small")):
+        small = sum(1 for (_, size, _), r in zip(s.drawn, s.roles) if r == role and size < SHORT_CUT)
+        if small:
+            legend.append(("%s: %s to see at this scale" % (
+                "red ring" if small == 1 else "red rings", ("a " + what % "") if small == 1 else what % "s"), None))
+    for kind in RECORD_KINDS:
+        legend += [(text, None) for text in kind.notes([v for k, v in s.pieces if k is kind])]
     if status != 0:
         legend.append(("chamfer exited with status %d" % status, None))
-    for i, p in enumerate(points):
+    for i, p in enumerate(s.points):
         if not finite(p):
             legend.append(("point %d (%s, %s) cannot be drawn" % (i + 1, show(p[0]), show(p[1])), None))
-    for k, x, y in apart:
+    for k, x, y in s.apart:
         if not finite((x, y)):
             legend.append(("point record %s (%s, %s) cannot be drawn" % (numbered(k), show(x), show(y)), None))
+    return legend
 
-    pix = [(i, (view.x(p[0]), view.y(p[1]))) for i, p in drawable]
-    extra_pix = [(k, (view.x(p[0]), view.y(p[1]))) for k, p in extras]
+
+def points_named(numbers):
+    """"2", "2 and 4", "2, 4 and 6"."""
+    words = [str(k) for k in numbers]
+    return words[0] if len(words) == 1 else ", ".join(words[:-1]) + " and " + words[-1]
+
+
+def place_point_labels(o, s):
+    """The points in pixels (s.pix, s.extra_pix, s.at by number) and their
+    labels (s.labels: (text, place, numbers)), each clear of the others. The
+    points that lie on one dot share one label, "1 = 3"."""
+    view = s.view
+    s.pix = [(i, (view.x(p[0]), view.y(p[1]))) for i, p in s.drawable]
+    s.extra_pix = [(k, (view.x(p[0]), view.y(p[1]))) for k, p in s.extras]
+    groups = {}     # the first point on each dot: every point on it
+    first = []
+    for j, (i, p) in enumerate(s.pix):
+        on = next((f for f in first if math.hypot(p[0] - s.pix[f][1][0], p[1] - s.pix[f][1][1]) < SAME_DOT), None)
+        if on is None:
+            first.append(j)
+            groups[j] = [i]
+        else:
+            groups[on].append(i)
+    texts = [" = ".join(str(i) for i in groups[j]) if j in groups else None for j in range(len(s.pix))]
     placed = []
-    sharp = o.sharp if segs else []
-    ringed = [j for j, (i, _) in enumerate(pix) if i == o.corner or i in sharp]
-    labels = place_labels([p for _, p in pix], placed, ringed)
-    for _, p in extra_pix:
-        labels += place_labels([p], placed)
-    at = dict(pix)
-    if o.closed and 2 in at:    # closing repeats point 2 after the last
-        at.setdefault(n + 1, at[2])
-
-    # The key names only what the picture draws.
-    key = []
-    if pix or extra_pix:
-        key.append(("input points", GREY, INPUT_STROKE, ""))
-    if any(not cut for cut in flags):
-        key.append(("straight pieces", BLACK, SEGMENT_STROKE, ""))
-    if cuts:
-        key.append(("cuts", RED, SEGMENT_STROKE, ""))
-    if (o.side and all(k in at for k in o.side)) or (o.corner and o.corner in at):
-        key.append(("where it refused", REFUSED, REFUSED_STROKE, ""))
-    if wanted:
-        key.append(("cuts it would need", RED, WANTED_STROKE, ' stroke-dasharray="6 4"'))
-    if sharp:
-        key.append(("left sharp", BLACK, 2, ""))
-
-    # Below the drawing and every label: chamfer's message, if it refused,
-    # then the legend and the key.
-    lowest = max([MARGIN + view.draw_h] + [y + LABEL_SIZE * 0.35 for _, y in labels])
-    band_top = lowest + MARGIN / 2
-    band = LEGEND_LINE * len(result.messages) + 14 if result.messages else 0.0
-    key_top = band_top + band + MARGIN / 2 + (8 if band else 0)
-    height = key_top + LEGEND_LINE * (len(legend) + (1 if key else 0)) + 16
-    out = []
-    add = out.append
-    add('<?xml version="1.0" encoding="UTF-8"?>')
-    add('<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s" '
-        'font-family="%s" font-size="13">' % (num(w), num(height), num(w), num(height), FONT))
-    add("<title>%s</title>" % escape(legend[0][0]))
-    add('<rect width="%s" height="%s" fill="#ffffff"/>' % (num(w), num(height)))
-
-    # The side or corner that refused, under everything else.
-    marked = set()
-    if o.side and all(k in at for k in o.side):
-        (x1, y1), (x2, y2) = at[o.side[0]], at[o.side[1]]
-        add('<line class="refused side" x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s" stroke-width="%s" '
-            'stroke-linecap="round" stroke-opacity="0.55"/>' % (
-                num(x1), num(y1), num(x2), num(y2), REFUSED, REFUSED_STROKE))
-        marked.update(o.side)
-    if o.corner and o.corner in at:
-        x, y = at[o.corner]
-        add('<circle class="refused corner" cx="%s" cy="%s" r="%s" fill="none" stroke="%s" '
-            'stroke-width="2.5"/>' % (num(x), num(y), CORNER_RING, REFUSED))
-        marked.add(o.corner)
-    # The cuts that need more than the side, dashed where they would lie, and
-    # beside the side, as a drafter's dimension, the stretch of it each would
-    # take from its corner: each on the side away from its own cut, so that
-    # where the stretches overlap both show.
-    if wanted:
-        add('<g id="wanted" stroke="%s" fill="%s" stroke-linecap="round">' % (RED, RED))
-        side = [at[k] for k in o.side]
-        ux, uy = side[1][0] - side[0][0], side[1][1] - side[0][1]
-        length = math.hypot(ux, uy) or 1.0
-        ux, uy = ux / length, uy / length
-        for k, t, before, after in wanted:
-            a, b = (view.x(before[0]), view.y(before[1])), (view.x(after[0]), view.y(after[1]))
-            add('<line class="wanted cut" x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="%s" '
-                'stroke-dasharray="6 4"/>' % (num(a[0]), num(a[1]), num(b[0]), num(b[1]), WANTED_STROKE))
-            # Its end on the refused side, and its other end, off it.
-            foot, off = (b, a) if k == o.side[0] else (a, b)
-            corner = at[o.side[0]] if k == o.side[0] else at[o.side[1]]
-            away = -1 if (off[0] - side[0][0]) * -uy + (off[1] - side[0][1]) * ux > 0 else 1
-            nx, ny = -uy * away, ux * away
-            p1 = (corner[0] + nx * REACH_OFFSET, corner[1] + ny * REACH_OFFSET)
-            p2 = (foot[0] + nx * REACH_OFFSET, foot[1] + ny * REACH_OFFSET)
-            add('<line class="wanted reach" x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="1.5"/>' % (
-                num(p1[0]), num(p1[1]), num(p2[0]), num(p2[1])))
-            for x, y in (p1, p2):
-                add('<line x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="1.5"/>' % (
-                    num(x - nx * TICK), num(y - ny * TICK), num(x + nx * TICK), num(y + ny * TICK)))
-            mx, my = (p1[0] + p2[0]) / 2 + nx * 11, (p1[1] + p2[1]) / 2 + ny * 11
-            add('<text class="wanted length" x="%s" y="%s" stroke="none" font-size="12" '
-                'text-anchor="middle">%s</text>' % (num(mx), num(my + 4), fmt3(t)))
-        add("</g>")
-
-    add('<g id="input" fill="none" stroke="%s" stroke-width="%s" stroke-linejoin="round">' % (GREY, INPUT_STROKE))
-    # A point that cannot be drawn breaks the line: no side is drawn that is not there.
-    runs, current = [], []
-    for i, p in enumerate(points):
+    ringed = [j for j, (i, _) in enumerate(s.pix) if i == o.corner or i in s.sharp]
+    places = place_labels([p for _, p in s.pix], placed, ringed, texts)
+    s.labels = [(texts[j], places[j], groups[j]) for j in range(len(s.pix)) if j in groups]
+    s.extra_labels = [(numbered(k), place_labels([p], placed, texts=[numbered(k)])[0], [k]) for k, p in s.extra_pix]
+    s.at = dict(s.pix)
+    if o.closed and 2 in s.at:    # closing repeats point 2 after the last
+        s.at.setdefault(s.n + 1, s.at[2])
+    s.returning = returning_legs(s)
+    # The input line, broken where a point cannot be drawn.
+    s.runs, current = [], []
+    for i, p in enumerate(s.points):
         if finite(p):
-            current.append(at[i + 1])
+            current.append(s.at[i + 1])
         elif current:
-            runs.append(current)
+            s.runs.append(current)
             current = []
-    runs.append(current)
-    for run in runs:
+    s.runs.append(current)
+
+
+def returning_legs(s):
+    """The sides that run straight back along the side before them, as seen:
+    (k, a, b) for the side from point k to point k + 1, a and b its ends
+    moved beside the line, away from the side after it, so that the way back
+    shows. One that turns back again steps further out."""
+    out = []
+    depth = 0
+    at = [s.at.get(i + 1) if finite(p) else None for i, p in enumerate(s.points)]
+    for j in range(1, len(at) - 1):
+        before, here, after = at[j - 1], at[j], at[j + 1]
+        if None in (before, here, after):
+            depth = 0
+            continue
+        u = (here[0] - before[0], here[1] - before[1])
+        v = (after[0] - here[0], after[1] - here[1])
+        lu, lv = math.hypot(*u), math.hypot(*v)
+        if lu < SAME_DOT or lv < SAME_DOT or abs(u[0] * v[1] - u[1] * v[0]) / lu > SAME_DOT or \
+                u[0] * v[0] + u[1] * v[1] >= 0:
+            depth = 0
+            continue
+        depth += 1
+        nx, ny = -v[1] / lv, v[0] / lv
+        if j + 2 < len(at) and at[j + 2] is not None:
+            w = (at[j + 2][0] - after[0], at[j + 2][1] - after[1])
+            if nx * w[0] + ny * w[1] > 0:
+                nx, ny = -nx, -ny
+        off = RETURN_OFFSET * depth
+        out.append((j + 1, (here[0] + nx * off, here[1] + ny * off), (after[0] + nx * off, after[1] + ny * off)))
+    return out
+
+
+# ---- the marks ------------------------------------------------------------------
+#
+# Every mark the picture draws that the key can name is written by one
+# function here, for the picture and for the key alike, inside a group of its
+# layer's attributes (LAYERS): a key entry is drawn exactly as the picture
+# draws the thing it names. `cls` is the mark's class in the picture; the
+# key's samples have none.
+
+LAYERS = {
+    "input": 'fill="none" stroke="%s" stroke-width="%s" stroke-linejoin="round"' % (GREY, INPUT_STROKE),
+    "points": 'fill="%s" stroke="%s"' % (GREY, GREY),
+    "result": 'stroke-width="%s" stroke-linecap="round"' % SEGMENT_STROKE,
+    "wanted": 'stroke="%s" fill="%s" stroke-linecap="round"' % (RED, RED),
+    "sharp": 'fill="none" stroke="%s" stroke-width="2"' % BLACK,
+    "refused": 'stroke="%s" fill="none"' % REFUSED,
+}
+
+
+def klass(cls):
+    return ' class="%s"' % cls if cls else ""
+
+
+def input_line(points, cls="input"):
+    return '<polyline%s points="%s"/>' % (klass(cls), " ".join("%s,%s" % (num(x), num(y)) for x, y in points))
+
+
+def returning_line(a, b, cls="returning side"):
+    return '<line%s x1="%s" y1="%s" x2="%s" y2="%s" stroke-dasharray="%s"/>' % (
+        klass(cls), num(a[0]), num(a[1]), num(b[0]), num(b[1]), RETURN_DASH)
+
+
+def point_dot(c, cls="point"):
+    return '<circle%s cx="%s" cy="%s" r="%s"/>' % (klass(cls), num(c[0]), num(c[1]), DOT_RADIUS)
+
+
+def refused_side_line(a, b, cls="refused side"):
+    return '<line%s x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="%s" stroke-linecap="round"/>' % (
+        klass(cls), num(a[0]), num(a[1]), num(b[0]), num(b[1]), REFUSED_STROKE)
+
+
+def refused_corner_ring(c, cls="refused corner"):
+    return '<circle%s cx="%s" cy="%s" r="%s" stroke-width="2.5"/>' % (klass(cls), num(c[0]), num(c[1]), CORNER_RING)
+
+
+def wanted_cut_line(a, b, cls="wanted cut"):
+    return '<line%s x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="%s" stroke-dasharray="6 4"/>' % (
+        klass(cls), num(a[0]), num(a[1]), num(b[0]), num(b[1]), WANTED_STROKE)
+
+
+def wanted_round_arc(a, b, r, sweep, clockwise, cls="wanted round"):
+    return '<path%s d="%s" fill="none" stroke-width="%s" stroke-dasharray="6 4"/>' % (
+        klass(cls), arc_path(a, b, r, sweep, clockwise), WANTED_STROKE)
+
+
+def sharp_ring(c, cls="sharp corner"):
+    return '<circle%s cx="%s" cy="%s" r="%s"/>' % (klass(cls), num(c[0]), num(c[1]), CORNER_RING)
+
+
+class KeyView:
+    """A key sample's view: from its place, y up, a pixel a unit."""
+
+    def __init__(self, x, y):
+        self.x0, self.y0, self.k = x, y, 1.0
+
+    def x(self, v):
+        return self.x0 + v
+
+    def y(self, v):
+        return self.y0 - v
+
+
+# ---- the key --------------------------------------------------------------------
+
+def key_entries(o, s):
+    """What the key names, only what the picture draws: (label, sample), the
+    sample giving, for a place (x, y), its marks as (layer, element)."""
+    def piece(role):
+        kind = next(kind for (kind, _), r in zip(s.pieces, s.roles) if r == role)
+        return lambda x, y: [("result", kind.draw(kind.sample, KeyView(x, y), role, cls=False)[0])]
+
+    key = []
+    line = any(len(run) > 1 for run in s.runs)
+    dot = any(i in s.given for i, _ in s.pix)
+    if line or dot:
+        key.append(("input points" if line and dot else "input line" if line else "input point",
+                    lambda x, y: ([("input", input_line([(x, y), (x + 24, y)], None))] if line else []) +
+                                 ([("points", point_dot((x + 12, y), None))] if dot else [])))
+    for role in ROLE_KEY:
+        if role in s.roles:
+            key.append((ROLE_KEY[role], piece(role)))
+    if refused_side(o, s):
+        key.append(("where it refused", lambda x, y: [("refused", refused_side_line((x, y), (x + 24, y), None))]))
+    if refused_corner(o, s):
+        key.append(("where it refused", lambda x, y: [("refused", refused_corner_ring((x + 12, y), None))]))
+    if s.returning:
+        key.append(("side running back", lambda x, y: [("input", returning_line((x, y), (x + 24, y), None))]))
+    if s.wanted and s.round_mode:
+        key.append(("rounds it would need", lambda x, y: [
+            ("wanted", wanted_round_arc((x, y + 2), (x + 24, y + 2), 20, 73.74, True, None))]))
+    elif s.wanted:
+        key.append(("cuts it would need", lambda x, y: [("wanted", wanted_cut_line((x, y), (x + 24, y), None))]))
+    if s.sharp:
+        key.append(("left sharp", lambda x, y: [("sharp", sharp_ring((x + 12, y), None))]))
+    return key
+
+
+def key_rows(key, width):
+    """The key's entries laid out in rows across the picture: for each, its
+    row and its x."""
+    places, row, x = [], 0, 16.0
+    for label, _ in key:
+        step = 40 + 8 * len(label)
+        if x > 16.0 and x + step - 16 > width - 16:
+            row, x = row + 1, 16.0
+        places.append((row, x))
+        x += step
+    return places
+
+
+def draw_key(key, places, y):
+    """The key's entries from height y, each its sample and its name."""
+    out = []
+    for (label, sample), (row, x) in zip(key, places):
+        at = y + KEY_ROW * row
+        out.append('<g class="key entry">')
+        for layer, element in sample(x, at):
+            out.append("<g %s>%s</g>" % (LAYERS[layer], element))
+        out.append('<text class="key" x="%s" y="%s">%s</text>' % (num(x + 30), num(at + 4.5), label))
+        out.append("</g>")
+    return out
+
+
+# ---- drawing ----------------------------------------------------------------------
+
+def refused_side(o, s):
+    return o.side is not None and all(k in s.at for k in o.side)
+
+
+def refused_corner(o, s):
+    return bool(o.corner) and o.corner in s.at
+
+
+def draw_refused(o, s):
+    """The side or corner that refused, in front of the input line."""
+    out = []
+    if refused_side(o, s):
+        out.append(refused_side_line(s.at[o.side[0]], s.at[o.side[1]]))
+    if refused_corner(o, s):
+        out.append(refused_corner_ring(s.at[o.corner]))
+    return ['<g id="refused" %s>' % LAYERS["refused"]] + out + ["</g>"] if out else []
+
+
+def marked_points(o, s):
+    """The points whose labels are drawn in the refusal colour."""
+    return (set(o.side) if refused_side(o, s) else set()) | ({o.corner} if refused_corner(o, s) else set())
+
+
+def draw_wanted(o, s):
+    """The cuts (or rounds) that need more than the side, dashed where they
+    would lie, and beside the side, as a drafter's dimension, the stretch of
+    it each would take from its corner: each on the side away from its own
+    cut, so that where the stretches overlap both show."""
+    if not s.wanted:
+        return []
+    view, at = s.view, s.at
+    out = ['<g id="wanted" %s>' % LAYERS["wanted"]]
+    side = [at[k] for k in o.side]
+    ux, uy = side[1][0] - side[0][0], side[1][1] - side[0][1]
+    length = math.hypot(ux, uy) or 1.0
+    ux, uy = ux / length, uy / length
+    for k, t, before, after in s.wanted:
+        a, b = (view.x(before[0]), view.y(before[1])), (view.x(after[0]), view.y(after[1]))
+        if s.round_mode:
+            # The round from its tangent point on the incoming side to the one
+            # on the outgoing side, turning as the outline turns there.
+            c = o.points[k - 1]
+            u, v = (c[0] - before[0], c[1] - before[1]), (after[0] - c[0], after[1] - c[1])
+            turn = math.degrees(math.atan2(u[0] * v[1] - u[1] * v[0], u[0] * v[0] + u[1] * v[1]))
+            out.append(wanted_round_arc(a, b, abs(o.width) * view.k, abs(turn), turn < 0))
+        else:
+            out.append(wanted_cut_line(a, b))
+        # Its end on the refused side, and its other end, off it.
+        foot, off = (b, a) if k == o.side[0] else (a, b)
+        corner = at[o.side[0]] if k == o.side[0] else at[o.side[1]]
+        away = -1 if (off[0] - side[0][0]) * -uy + (off[1] - side[0][1]) * ux > 0 else 1
+        nx, ny = -uy * away, ux * away
+        p1 = (corner[0] + nx * REACH_OFFSET, corner[1] + ny * REACH_OFFSET)
+        p2 = (foot[0] + nx * REACH_OFFSET, foot[1] + ny * REACH_OFFSET)
+        out.append('<line class="wanted reach" x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="1.5"/>' % (
+            num(p1[0]), num(p1[1]), num(p2[0]), num(p2[1])))
+        for x, y in (p1, p2):
+            out.append('<line x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="1.5"/>' % (
+                num(x - nx * TICK), num(y - ny * TICK), num(x + nx * TICK), num(y + ny * TICK)))
+        mx, my = (p1[0] + p2[0]) / 2 + nx * 11, (p1[1] + p2[1]) / 2 + ny * 11
+        out.append('<text class="wanted length" x="%s" y="%s" stroke="none" font-size="12" '
+                   'text-anchor="middle">%s</text>' % (num(mx), num(my + 4), fmt3(t)))
+    out.append("</g>")
+    return out
+
+
+def draw_input(s):
+    """The input points as a thin grey line; a point that cannot be drawn
+    breaks it, so that no side is drawn that is not there. A side that runs
+    straight back along the one before it is drawn once more, dashed beside
+    the line."""
+    out = ['<g id="input" %s>' % LAYERS["input"]]
+    for run in s.runs:
         if len(run) > 1:
-            add('<polyline points="%s"/>' % " ".join("%s,%s" % (num(x), num(y)) for x, y in run))
-    add("</g>")
+            out.append(input_line(run))
+    for _, a, b in s.returning:
+        out.append(returning_line(a, b))
+    out.append("</g>")
+    return out
 
-    add('<g id="result" stroke-width="%s" stroke-linecap="round">' % SEGMENT_STROKE)
+
+def draw_result(s):
+    """The result's records in bold, each by its kind; the cuts and rounds
+    too small to see at this scale ringed."""
+    out = ['<g id="result" %s>' % LAYERS["result"]]
     rings = []
-    for (x1, y1, x2, y2), cut in zip(segs, flags):
-        a = (view.x(x1), view.y(y1))
-        b = (view.x(x2), view.y(y2))
-        add('<line class="segment %s" x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s"/>' % (
-            "cut" if cut else "straight", num(a[0]), num(a[1]), num(b[0]), num(b[1]), RED if cut else BLACK))
-        if cut and math.hypot(b[0] - a[0], b[1] - a[1]) < SHORT_CUT:
-            rings.append(((a[0] + b[0]) / 2, (a[1] + b[1]) / 2))
-    add("</g>")
-    if rings:  # cuts too small to see at this scale are ringed
-        add('<g id="rings" fill="none" stroke="%s" stroke-width="1">' % RED)
+    for (text, size, middle), role in zip(s.drawn, s.roles):
+        out.append(text)
+        if role in ("cut", "round") and size < SHORT_CUT:
+            rings.append(middle)
+    out.append("</g>")
+    if rings:
+        out.append('<g id="rings" fill="none" stroke="%s" stroke-width="1">' % RED)
         for x, y in rings:
-            add('<circle class="ring" cx="%s" cy="%s" r="6"/>' % (num(x), num(y)))
-        add("</g>")
-    if sharp:  # the corners left sharp under /p
-        add('<g id="sharp" fill="none" stroke="%s" stroke-width="2">' % BLACK)
-        for k in sharp:
-            if k in at:
-                add('<circle class="sharp corner" cx="%s" cy="%s" r="%s"/>' % (
-                    num(at[k][0]), num(at[k][1]), CORNER_RING))
-        add("</g>")
+            out.append('<circle class="ring" cx="%s" cy="%s" r="6"/>' % (num(x), num(y)))
+        out.append("</g>")
+    return out
 
-    # A point that no record gave is a ring, drawn first: a point given at the
-    # same place shows inside it.
-    add('<g id="points" fill="%s" stroke="%s">' % (GREY, GREY))
-    for i, (x, y) in pix:
-        if i not in given:
-            add('<circle class="no record" cx="%s" cy="%s" r="%s" fill="none" stroke-width="1.2"/>' % (
+
+def draw_sharp(s):
+    """The corners left sharp under /p, ringed."""
+    if not s.sharp:
+        return []
+    return ['<g id="sharp" %s>' % LAYERS["sharp"]] + [sharp_ring(s.at[k]) for k in s.sharp if k in s.at] + ["</g>"]
+
+
+def draw_points(o, s):
+    """The points as dots. A point that no record gave is a ring, drawn first:
+    a point given at the same place shows inside it."""
+    out = ['<g id="points" %s>' % LAYERS["points"]]
+    for i, (x, y) in s.pix:
+        if i not in s.given:
+            out.append('<circle class="no record" cx="%s" cy="%s" r="%s" fill="none" stroke-width="1.2"/>' % (
                 num(x), num(y), DOT_RADIUS + 2))
-    for i, (x, y) in pix:
-        if i in given:
-            add('<circle cx="%s" cy="%s" r="%s"/>' % (num(x), num(y), DOT_RADIUS))
-    for _, (x, y) in extra_pix:
-        add('<circle class="apart" cx="%s" cy="%s" r="%s" fill="%s" stroke="%s"/>' % (
-            num(x), num(y), DOT_RADIUS, REFUSED if o.refused else GREY, REFUSED if o.refused else GREY))
-    add("</g>")
-    add('<g id="labels" font-size="%s" fill="#404040" text-anchor="middle">' % LABEL_SIZE)
-    apart_from = len(pix)
-    for j, ((i, _), (x, y)) in enumerate(zip(pix + extra_pix, labels)):
-        red = (i in marked) if j < apart_from else o.refused is not None
-        add('<text class="label" x="%s" y="%s"%s>%s</text>' % (
-            num(x), num(y + LABEL_SIZE * 0.35), ' fill="%s" font-weight="bold"' % REFUSED if red else "", numbered(i)))
-    add("</g>")
+    for i, p in s.pix:
+        if i in s.given:
+            out.append(point_dot(p))
+    colour = REFUSED if o.refused else GREY
+    for _, (x, y) in s.extra_pix:
+        out.append('<circle class="apart" cx="%s" cy="%s" r="%s" fill="%s" stroke="%s"/>' % (
+            num(x), num(y), DOT_RADIUS, colour, colour))
+    out.append("</g>")
+    return out
 
-    if result.messages:
-        add('<g id="message" text-anchor="middle" font-size="15" fill="#a00000">')
-        add('<rect x="0" y="%s" width="%s" height="%s" fill="#fff0f0"/>' % (num(band_top), num(w), num(band)))
-        for k, text in enumerate(result.messages):
-            add('<text class="message" x="%s" y="%s">%s</text>' % (
-                num(w / 2), num(band_top + 7 + LEGEND_LINE * (k + 0.75)), escape(text)))
-        add("</g>")
 
-    add('<g id="legend" fill="#202020">')
+def draw_labels(o, s):
+    """Each point's number, one label for the points on one dot; those of the
+    place that refused, and of the records apart when chamfer refused, in the
+    refusal colour."""
+    marked = marked_points(o, s)
+    out = ['<g id="labels" font-size="%s" fill="#404040" text-anchor="middle">' % LABEL_SIZE]
+    for cls, labels in (("label", s.labels), ("label apart", s.extra_labels)):
+        for text, (x, y), numbers in labels:
+            red = any(i in marked for i in numbers) if cls == "label" else o.refused is not None
+            out.append('<text class="%s" x="%s" y="%s"%s>%s</text>' % (
+                cls, num(x), num(y + LABEL_SIZE * 0.35), ' fill="%s" font-weight="bold"' % REFUSED if red else "",
+                text))
+    out.append("</g>")
+    return out
+
+
+def draw_message(result, w, top, height):
+    """chamfer's message, when it refused, in a band across the picture."""
+    if not result.messages:
+        return []
+    out = ['<g id="message" text-anchor="middle" font-size="15" fill="#a00000">',
+           '<rect x="0" y="%s" width="%s" height="%s" fill="#fff0f0"/>' % (num(top), num(w), num(height))]
+    for k, text in enumerate(result.messages):
+        out.append('<text class="message" x="%s" y="%s">%s</text>' % (
+            num(w / 2), num(top + 7 + LEGEND_LINE * (k + 0.75)), escape(text)))
+    out.append("</g>")
+    return out
+
+
+def draw_legend(legend, key, places, top):
+    """The legend's lines from `top` down, and the key below them."""
+    out = ['<g id="legend" fill="#202020">']
     for k, (text, cls) in enumerate(legend):
         attrs = ' font-weight="bold"' if k == 0 else ""
         if cls:
             attrs += ' class="%s" fill="%s"' % (cls, REFUSED)
-        add('<text x="16" y="%s"%s>%s</text>' % (num(key_top + LEGEND_LINE * k), attrs, escape(text)))
-    y = key_top + LEGEND_LINE * len(legend) - 4
-    x = 16.0
-    for label, colour, stroke, dash in key:
-        add('<line x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s" stroke-width="%s"%s/>' % (
-            num(x), num(y), num(x + 24), num(y), colour, stroke, dash))
-        if label == "input points":  # the points are dots on their line
-            add('<circle cx="%s" cy="%s" r="%s" fill="%s"/>' % (num(x + 12), num(y), DOT_RADIUS, GREY))
-        add('<text class="key" x="%s" y="%s">%s</text>' % (num(x + 30), num(y + 4.5), label))
-        x += 40 + 8 * len(label)
-    add("</g>")
-    add("</svg>")
+        out.append('<text x="16" y="%s"%s>%s</text>' % (num(top + LEGEND_LINE * k), attrs, escape(text)))
+    out += draw_key(key, places, top + LEGEND_LINE * len(legend) - 4)
+    out.append("</g>")
+    return out
+
+
+def picture(o, result, options, name, status, stderr):
+    """The SVG picture: what the picture shows (Scene), its labels, legend and
+    key, then each layer drawn in turn, bottom first."""
+    s = Scene(o, result)
+    place_point_labels(o, s)
+    legend = legend_lines(o, result, s, options, name, status, stderr)
+    key = key_entries(o, s)
+    places = key_rows(key, s.width)
+
+    # Below the drawing and every label: chamfer's message, if it refused,
+    # then the legend and the key.
+    w = s.width
+    lowest = max([MARGIN + s.view.draw_h] + [y + LABEL_SIZE * 0.35 for _, (_, y), _ in s.labels + s.extra_labels])
+    band_top = lowest + MARGIN / 2
+    band = LEGEND_LINE * len(result.messages) + 14 if result.messages else 0.0
+    key_top = band_top + band + MARGIN / 2 + (8 if band else 0)
+    rows = places[-1][0] + 1 if places else 0
+    height = key_top + LEGEND_LINE * len(legend) + (LEGEND_LINE + KEY_ROW * (rows - 1) if rows else 0) + 16
+
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           '<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s" '
+           'font-family="%s" font-size="13">' % (num(w), num(height), num(w), num(height), FONT),
+           "<title>%s</title>" % escape(legend[0][0]),
+           '<rect width="%s" height="%s" fill="#ffffff"/>' % (num(w), num(height))]
+    out += draw_wanted(o, s)
+    out += draw_input(s)
+    out += draw_refused(o, s)
+    out += draw_result(s)
+    out += draw_sharp(s)
+    out += draw_points(o, s)
+    out += draw_labels(o, s)
+    out += draw_message(result, w, band_top, band)
+    out += draw_legend(legend, key, places, key_top)
+    out.append("</svg>")
     return "\n".join(out) + "\n"
 
 

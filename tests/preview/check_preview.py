@@ -9,17 +9,26 @@ CASE names a row of CASES: the example is run through the preview and its SVG
 must parse, draw one segment per segment record the result holds (the counts
 below follow from the number of points: 2n - 3 for an open outline of n
 points, 2(n - 1) for a closed one; every second one a cut), label every input
-point at its place (y up), nearer to it than to any other point, and show
-the refusal message when there is one; its key must name what it draws and
-nothing else. When chamfer refuses, the legend gives the reason and the side
-or corner is marked; where the cuts at a side's ends need more than the
+point at its place (y up), nearer to it than to any other point, the points
+on one dot with one label ("1 = 3"), and show the refusal message when there
+is one; a side that runs straight back along the one before it is drawn
+again, dashed beside it. Its key must name what it draws and nothing else,
+and draw each entry as the picture draws what it names (check_key: the same
+element, colours, strokes, dashes and opacity as every such mark). When
+chamfer refuses, the legend gives the reason and the side or corner is
+marked, in front of the input line; where the cuts at a side's ends need more than the
 side, each is drawn dashed where it would lie (t = W / (2 cos(half the
 turn)) from its corner, worked out here from the points) with the stretch of
 the side it takes. "scale" draws one outline at two sizes; "line_limit" a file that is
 refused before it is read; "own_options" the preview's options after the
 file; "labels_clear" labels that stack below the drawing; "guard_wrong_row"
-is wrong on purpose and must fail. "docs NAME INPUT"
-checks that docs/NAME.svg is what the preview draws of INPUT now. --list
+is wrong on purpose and must fail. The rows of FAKES are round corners
+written by hand: a fake chamfer puts the result in place and a fake
+chamfer-outline prints its items; each arc must be drawn as one SVG arc with
+the round's centre, radius and middle, its ends on the ends of the segments
+beside it ("guard_round_the_long_way" must fail). "docs NAME INPUT"
+checks that docs/NAME.svg is what the preview draws of INPUT now, and its
+key as check_key does (tests/preview/guard holds a picture that fails it). --list
 prints the cases, one a line, for the test suite to register (the guard rows
 apart: a test expects them to fail).
 
@@ -53,8 +62,8 @@ STAIRS = [(20 * (k // 2) + (20 if k % 2 else 0), 20 * (k // 2)) for k in range(2
 # the file gives them, segments, cuts, a text the picture must show; when
 # chamfer refuses, the reason (None: as chamfer-outline says) and the place
 # marked; point records drawn apart from the outline.
-Case = collections.namedtuple("Case", "example options points segments cuts shown reason place apart sharp wanted",
-                              defaults=(None, None, (), (), ()))
+Case = collections.namedtuple("Case", "example options points segments cuts shown reason place apart sharp wanted back",
+                              defaults=(None, None, (), (), (), ()))
 CASES = {
     "open": Case("examples/open.txt", ["/c5"], [(0, 0), (100, 0), (100, 100)], 3, 1, "open outline of 3 points"),
     "closed": Case("examples/closed.txt", ["/c8"], CROSS, 24, 12, "closed outline of 13 points"),
@@ -62,8 +71,13 @@ CASES = {
                     TOO_CLOSE,
                     "the side from point 2 to point 3 is 6.000 long, shorter than twice the width (10.000)",
                     ("side", 2, 3)),
+    # The side from point 2 to point 3 runs back along the first: drawn beside it.
     "turns_back": Case("examples/refused_turns_back.txt", ["/c5"], [(0, 0), (100, 0), (40, 0), (40, 60)], 0, 0,
-                       TOO_CLOSE, None, ("corner", 2)),
+                       TOO_CLOSE, None, ("corner", 2), back=(2,)),
+    # Point 3 has no record and lies on point 1: one label for both ("1 = 3"),
+    # and the side from point 2 to it runs back along the first.
+    "number_above_19": Case("examples/refused_number_above_19.txt", ["/c5"], [(0, 0), (100, 0), (0, 0)], 0, 0,
+                            TOO_CLOSE, None, None, [(25, (100, 60))], back=(2,)),
     "too_many_points": Case("examples/refused_too_many_points.txt", ["/c5"], STAIRS[:19], 0, 0, TOO_CLOSE, None,
                             None, [(20, STAIRS[19])]),
     # Two corners of 150 degrees at the ends of a side of 15: their cuts, 9.665
@@ -87,8 +101,69 @@ CASES = {
     # The step from point 3 to point 4 holds one cut: point 4 is left sharp.
     "partial": Case("examples/partial.txt", ["/c5", "/p"],
                     [(0, 0), (100, 0), (100, 40), (94, 40), (94, 80), (0, 80), (0, 0)], 11, 5,
-                    "black rings: the corner at point 4 left sharp, with no room for its cut", sharp=(4,)),
+                    "black ring: the corner at point 4 left sharp, with no room for its cut", sharp=(4,)),
 }
+
+
+# Round corners, which the program cannot write yet: results written by hand
+# from the geometry, put in place by a fake chamfer, and chamfer-outline's
+# items for them printed by a fake companion, both started by path. R5 at a
+# right angle: the sides end 5 from the corner, the centre lies 5 from both,
+# the round sweeps 90 degrees; its middle lies 5 from the centre towards the
+# corner. Each arc: (centre, radius, middle), in drawing order.
+R = 5 / math.sqrt(2)
+Fake = collections.namedtuple("Fake", "points outline result segments arcs key shown wanted", defaults=((),))
+FAKES = {
+    # A left turn at point 2 (the arc written from 270 to 0, through 0 degrees)
+    # and a right turn at point 3 (written from 90 to 180: counter-clockwise,
+    # against the way the outline runs).
+    "round_corners": Fake(
+        [(0, 0), (100, 0), (100, 100), (200, 100)], ["round"],
+        [" 0 0 95 0 ", "ci 95 5 5 270 0 1 0 ", " 100 5 100 95 ", "ci 105 95 5 90 180 1 0 ",
+         " 105 100 200 100 "],
+        ["straight", "round", "straight", "round", "straight"],
+        [((95, 5), 5, (95 + R, 5 - R)), ((105, 95), 5, (105 - R, 95 + R))],
+        ["input points", "straight pieces", "rounds"],
+        "round corners, radius 5 (options /c5 /k; the radius of every round)"),
+    # A corner that does not turn has no round: its sides meet at its point,
+    # both straight pieces, and the key names no round.
+    "round_no_turn": Fake(
+        [(0, 0), (50, 0), (100, 0)], ["round"], [" 0 0 50 0 ", " 50 0 100 0 "],
+        ["straight", "straight"], [], ["input points", "straight pieces"],
+        "round corners, radius 5 (options /c5 /k)"),
+    # A side of 8 between two right angles holds the 5 of one round, not the
+    # 10 of both: each round dashed from its tangent point on the incoming
+    # side to the one on the outgoing side, both left turns.
+    "round_refused": Fake(
+        [(0, 50), (0, 0), (8, 0), (8, 50)],
+        ["round", "refused the rounds at points 2 and 3 need 10.000 of the side from point 2 to point 3, 8.000 long",
+         "side 2 3", "cutter 2 5", "cutter 3 5"],
+        ["h#TOBARIKU ポイント間隔が短くて、面取りできません------", "he"], [], [],
+        ["input points", "where it refused", "rounds it would need"],
+        "dashed: the rounds as they would lie, 5.000 from point 2",
+        wanted=[((0, 5), (5, 0), (5, 5), (5 - R, 5 - R)), ((3, 0), (8, 5), (3, 5), (3 + R, 5 - R))]),
+    # Wrong on purpose: the round at point 3 written from 180 to 90, the way
+    # the outline runs, is the other three quarters of the circle. A test
+    # expects this row to fail.
+    "guard_round_the_long_way": Fake(
+        [(0, 0), (100, 0), (100, 100), (200, 100)], ["round"],
+        [" 0 0 95 0 ", "ci 95 5 5 270 0 1 0 ", " 100 5 100 95 ", "ci 105 95 5 180 90 1 0 ",
+         " 105 100 200 100 "],
+        ["straight", "round", "straight", "round", "straight"],
+        [((95, 5), 5, (95 + R, 5 - R)), ((105, 95), 5, (105 - R, 95 + R))],
+        ["input points", "straight pieces", "rounds"], "round corners, radius 5"),
+}
+FAKE_CHAMFER = """import os, sys
+os.remove("jwc_temp.txt")
+with open(os.path.join(os.path.dirname(os.path.abspath(sys.argv[0])), "result.txt"), "rb") as f:
+    result = f.read()
+with open("JWC_TEMP.TXT", "wb") as f:
+    f.write(result)
+"""
+FAKE_OUTLINE = """import os, sys
+with open(os.path.join(os.path.dirname(os.path.abspath(sys.argv[0])), "items.txt")) as f:
+    sys.stdout.write(f.read())
+"""
 
 
 def run_preview(opts, exchange, options, output):
@@ -107,7 +182,7 @@ def segments(root):
 
 
 def polyline(root):
-    lines = list(root.iter(NS + "polyline"))
+    lines = [l for l in root.iter(NS + "polyline") if l.get("class") == "input"]
     if not lines:
         return []
     return [tuple(float(v) for v in p.split(",")) for p in lines[0].get("points").split()]
@@ -151,13 +226,14 @@ def refusal_words(opts, exchange, options):
 
 def check_refusal(root, case, exchange, place, opts, failures):
     """The legend says the reason in chamfer's words; the side or corner is
-    marked, and its point numbers and those of the records apart from the
-    outline are drawn in the refusal colour, no other."""
+    marked in front of the input line, and its point numbers and those of the
+    records apart from the outline are drawn in the refusal colour, no other."""
     said = " ".join(texts(root, "reason"))
     words = [case.reason] if case.reason else refusal_words(opts, exchange, case.options)
     if len(words) != 1 or said != "refused: " + words[0]:
         failures.append("the legend says %r, chamfer %r" % (said, words))
-    red = sorted(int(t.text) for t in root.iter(NS + "text") if t.get("class") == "label" and t.get("fill"))
+    red = sorted(k for t in root.iter(NS + "text") if (t.get("class") or "").startswith("label") and t.get("fill")
+                 for k in label_numbers(t))
     marks = [e for e in root.iter() if (e.get("class") or "").startswith("refused ")]
     numbers = list(case.place[1:]) if case.place else []
     if red != sorted(numbers + [k for k, _ in case.apart]):
@@ -172,6 +248,9 @@ def check_refusal(root, case, exchange, place, opts, failures):
         failures.append("marks %s, expected one refused %s" % ([m.get("class") for m in marks], kind))
         return
     m = marks[0]
+    order = list(root.iter())
+    if not any(order.index(m) > order.index(l) for l in root.iter(NS + "polyline") if l.get("class") == "input"):
+        failures.append("the refused %s is drawn under the input line" % kind)
     want = [place(case.points[k - 1]) for k in numbers]
     if kind == "side":
         ends = [(float(m.get("x1")), float(m.get("y1"))), (float(m.get("x2")), float(m.get("y2")))]
@@ -222,31 +301,61 @@ def check_wanted(root, case, place, failures):
                 k, drawn, text, t * scale, t))
 
 
-def check_labels_near(root, points, place, failures):
+def label_numbers(text):
+    """The point numbers a label names: "1 = 3" names points 1 and 3."""
+    return [int(k) for k in "".join(text.itertext()).split(" = ")]
+
+
+def expected_labels(points):
+    """The labels of the outline's points: one for the points at one place,
+    in the order of the first of them, "1 = 3"."""
+    first = {}
+    for k, p in enumerate(points, 1):
+        first.setdefault(tuple(p), []).append(k)
+    return [" = ".join(str(k) for k in ks) for ks in first.values()]
+
+
+def check_labels_near(root, points, apart, place, failures):
     """Every label lies nearer its own point than any other (points that
-    coincide may share the distance)."""
-    at = [place(p) for p in points]
-    labels = [(float(t.get("x")), float(t.get("y")) - LABEL_SIZE * 0.35)
-              for t in root.iter(NS + "text") if t.get("class") == "label"]
-    for j, (label, own) in enumerate(zip(labels, at)):
-        mine = math.hypot(label[0] - own[0], label[1] - own[1])
+    coincide may share the distance), and no two labels name points on one
+    dot. The outline's labels name their points; those of the records apart
+    follow in order."""
+    at = [place(p) for p in points] + [place(p) for p in apart]
+    labels = []
+    for t in root.iter(NS + "text"):
+        if t.get("class") in ("label", "label apart"):
+            own = [k - 1 for k in label_numbers(t)] if t.get("class") == "label" else \
+                [len(points) + len([l for l in labels if l[2]])]
+            labels.append(((float(t.get("x")), float(t.get("y")) - LABEL_SIZE * 0.35), own, t.get("class") != "label"))
+    for label, own, _ in labels:
+        if not all(0 <= i < len(at) for i in own):
+            failures.append("a label names %s, beyond the points" % [i + 1 for i in own])
+            return
+        mine = math.hypot(label[0] - at[own[0]][0], label[1] - at[own[0]][1])
         for i, other in enumerate(at):
-            if math.hypot(label[0] - other[0], label[1] - other[1]) < mine - 0.01:
-                failures.append("the label of point %d lies nearer point %d" % (j + 1, i + 1))
+            if i not in own and math.hypot(label[0] - other[0], label[1] - other[1]) < mine - 0.01:
+                failures.append("the label of point %d lies nearer point %d" % (own[0] + 1, i + 1))
                 break
+    for j, (_, a, apart_a) in enumerate(labels):
+        for _, b, apart_b in labels[j + 1:]:
+            if not (apart_a or apart_b) and near(at[a[0]], at[b[0]]):
+                failures.append("two labels on one dot: points %s and %s" % (
+                    [i + 1 for i in a], [i + 1 for i in b]))
 
 
 def expected_key(case):
     """What the key must name, from what the row draws."""
     key = []
-    if case.points or case.apart:
-        key.append("input points")
+    if case.points:
+        key.append("input points" if len(case.points) > 1 else "input point")
     if case.segments > case.cuts:
         key.append("straight pieces")
     if case.cuts:
         key.append("cuts")
     if case.place:
         key.append("where it refused")
+    if case.back:
+        key.append("side running back")
     if case.wanted:
         key.append("cuts it would need")
     if case.sharp:
@@ -298,12 +407,14 @@ def check_case(opts, name, work):
         failures.append("segments %s, expected %s" % ([s.get("class")[8:] for s in segs], [k[8:] for k in kinds]))
     rings = [(float(c.get("cx")), float(c.get("cy"))) for c in root.iter(NS + "circle")
              if c.get("class") == "sharp corner"]
-    labels = texts(root, "label")
-    if labels != [str(i) for i in range(1, len(points) + 1)] + [str(k) for k, _ in case.apart]:
-        failures.append("labels %s" % labels)
+    labels = texts(root, "label") + texts(root, "label apart")
+    if labels != expected_labels(points) + [str(k) for k, _ in case.apart]:
+        failures.append("labels %s, expected %s" % (labels, expected_labels(points) + [str(k) for k, _ in case.apart]))
     place = check_places(points, polyline(root), failures)
     if place:
-        check_labels_near(root, list(points) + [p for _, p in case.apart], place, failures)
+        check_labels_near(root, points, [p for _, p in case.apart], place, failures)
+        check_back(root, case, place, failures)
+    failures += check_key(root)
     if texts(root, "key") != expected_key(case):
         failures.append("the key names %s, expected %s" % (texts(root, "key"), expected_key(case)))
     if place and (len(rings) != len(case.sharp) or
@@ -334,6 +445,220 @@ def check_case(opts, name, work):
             got = tuple(float(seg.get(v)) for v in ("x1", "y1", "x2", "y2"))
             if max(abs(g - w) for g, w in zip(got, want)) > 0.02:
                 failures.append("segment drawn at %s, expected %s" % (got, want))
+    return failures
+
+
+def arc_of(path):
+    """An SVG path "M x y A r r 0 large sweep x y" as (start, end, centre,
+    radius, middle), the centre found from the ends, the radius and the two
+    flags as SVG places it."""
+    w = path.get("d").split()
+    if len(w) != 11 or w[0] != "M" or w[3] != "A" or w[4] != w[5]:
+        return None
+    (x1, y1), r, large, sweep, (x2, y2) = (float(w[1]), float(w[2])), float(w[4]), w[7], w[8], (float(w[9]), float(w[10]))
+    hx, hy = (x1 - x2) / 2, (y1 - y2) / 2
+    half = hx * hx + hy * hy
+    root = math.sqrt(max(0.0, (r * r - half) / half)) * (-1 if large == sweep else 1)
+    cx, cy = root * hy + (x1 + x2) / 2, -root * hx + (y1 + y2) / 2
+    a1, a2 = math.atan2(y1 - cy, x1 - cx), math.atan2(y2 - cy, x2 - cx)
+    turn = (a2 - a1) % (2 * math.pi) if sweep == "1" else -((a1 - a2) % (2 * math.pi))
+    mid = a1 + turn / 2
+    return (x1, y1), (x2, y2), (cx, cy), r, (cx + r * math.cos(mid), cy + r * math.sin(mid))
+
+
+def line_ends(line):
+    return (float(line.get("x1")), float(line.get("y1"))), (float(line.get("x2")), float(line.get("y2")))
+
+
+def check_arc(drawn, centre, radius, middle, place, scale, what, failures):
+    """The drawn arc has the centre, radius and middle of the round."""
+    arc = arc_of(drawn)
+    if arc is None:
+        failures.append("%s drawn as %r, not one arc" % (what, drawn.get("d")))
+        return None
+    start, end, c, r, mid = arc
+    if not (near(c, place(centre)) and abs(r - radius * scale) <= 0.02 and near(mid, place(middle))):
+        failures.append("%s drawn about %s with radius %g through %s, expected about %s, %g, through %s" % (
+            what, c, r, mid, place(centre), radius * scale, place(middle)))
+    return start, end
+
+
+def check_fake(opts, name, work):
+    """A result written by hand through a fake chamfer and a fake companion:
+    the records drawn in order, each arc as one SVG arc about the round's
+    centre and through its middle, its ends on the neighbouring segments'
+    ends; the key and the legend as the round corners give them."""
+    case = FAKES[name]
+    for script, text, data in (("chamfer", FAKE_CHAMFER, "\r\n".join(case.result + ["lg14", "ly14", "lt20", "lc20", ""])),
+                               ("outline", FAKE_OUTLINE, "\n".join(
+                                   ["width 5", "closed 0"] + case.outline +
+                                   ["point %d %r %r" % (k + 1, x, y) for k, (x, y) in enumerate(case.points)] +
+                                   ["record %d %r %r" % (k + 1, x, y) for k, (x, y) in enumerate(case.points)] + [""]))):
+        folder = os.path.join(work, script)
+        os.makedirs(folder)
+        with open(os.path.join(folder, script), "w") as f:
+            f.write("#!%s\n%s" % (sys.executable, text))
+        os.chmod(os.path.join(folder, script), 0o755)
+        with open(os.path.join(folder, "result.txt" if script == "chamfer" else "items.txt"), "wb") as f:
+            f.write(data.encode("cp932" if script == "chamfer" else "utf-8"))
+    exchange = os.path.join(work, "round.txt")
+    write_exchange(exchange, ["hp%d %r %r" % (k + 1, x, y) for k, (x, y) in enumerate(case.points)])
+    out = os.path.join(work, name + ".svg")
+    proc = subprocess.run([sys.executable, opts.preview, "--program", os.path.join(work, "chamfer", "chamfer"),
+                           "--outline", os.path.join(work, "outline", "outline"), "--output", out, exchange, "/c5", "/k"],
+                          stdin=subprocess.DEVNULL, capture_output=True, timeout=100)
+    failures = []
+    if proc.returncode != 0:
+        return ["exit status %d: %s" % (proc.returncode, proc.stderr.decode("utf-8", "replace"))]
+    root = ET.parse(out).getroot()
+    place = check_places(case.points, polyline(root), failures)
+    if not place:
+        return failures
+    scale = place((1, 0))[0] - place((0, 0))[0]
+    drawn = [e for e in root.iter() if (e.get("class") or "").startswith("segment ")]
+    if [e.get("class")[8:] for e in drawn] != case.segments:
+        failures.append("records drawn as %s, expected %s" % ([e.get("class")[8:] for e in drawn], case.segments))
+        return failures
+    arcs = iter(case.arcs)
+    for j, e in enumerate(drawn):
+        if e.get("class") != "segment round":
+            if e.tag != NS + "line":
+                failures.append("segment %d drawn as %s" % (j + 1, e.tag[len(NS):]))
+            continue
+        centre, radius, middle = next(arcs)
+        ends = check_arc(e, centre, radius, middle, place, scale, "the round of record %d" % (j + 1), failures)
+        if ends is None:
+            continue
+        # Its ends touch the ends of the segments before and after it.
+        touching = {line_ends(drawn[j - 1])[1], line_ends(drawn[j + 1])[0]}
+        if not all(any(near(end, t) for t in touching) for end in ends) or near(*ends):
+            failures.append("the round of record %d runs from %s to %s, the segments beside it end at %s" % (
+                j + 1, ends[0], ends[1], sorted(touching)))
+    wanted = [e for e in root.iter(NS + "path") if e.get("class") == "wanted round"]
+    if len(wanted) != len(case.wanted):
+        failures.append("%d rounds dashed, expected %d" % (len(wanted), len(case.wanted)))
+    for k, (e, (s, t, centre, middle)) in enumerate(zip(wanted, case.wanted)):
+        ends = check_arc(e, centre, 5, middle, place, scale, "dashed round %d" % (k + 1), failures)
+        if ends and not (near(ends[0], place(s)) and near(ends[1], place(t))):
+            failures.append("dashed round %d runs from %s to %s, expected %s to %s" % (
+                k + 1, ends[0], ends[1], place(s), place(t)))
+        if e.get("stroke-dasharray") is None:
+            failures.append("dashed round %d is not dashed" % (k + 1))
+    if texts(root, "key") != case.key:
+        failures.append("the key names %s, expected %s" % (texts(root, "key"), case.key))
+    failures += check_key(root)
+    if not any(case.shown in t for t in texts(root)):
+        failures.append("no text shows %r: %s" % (case.shown, texts(root)))
+    return failures
+
+
+def check_back(root, case, place, failures):
+    """A side that runs straight back along the one before it is drawn beside
+    it, dashed: its ends a few pixels off its points, both to the same side."""
+    drawn = [l for l in root.iter(NS + "line") if l.get("class") == "returning side"]
+    if len(drawn) != len(case.back):
+        failures.append("%d sides drawn as running back, expected %d" % (len(drawn), len(case.back)))
+        return
+    for k, line in zip(case.back, drawn):
+        a, b = place(case.points[k - 1]), place(case.points[k])
+        (x1, y1), (x2, y2) = line_ends(line)
+        moved = [(x1 - a[0], y1 - a[1]), (x2 - b[0], y2 - b[1])]
+        side = (b[0] - a[0], b[1] - a[1])
+        length = math.hypot(*side)
+        if not (near(moved[0], moved[1]) and 3 <= math.hypot(*moved[0]) <= 12 and
+                abs(moved[0][0] * side[0] + moved[0][1] * side[1]) <= 0.02 * length) or \
+                line.get("stroke-dasharray") is None:
+            failures.append("the side from point %d to point %d drawn from %s to %s, expected dashed a few pixels "
+                            "beside %s to %s" % (k, k + 1, (x1, y1), (x2, y2), a, b))
+
+
+# What each key entry stands for: for each of its samples, in order, the
+# classes of the picture's marks it must be drawn as.
+KEY_MARKS = {
+    "input points": [{"input"}, {"point"}],
+    "input line": [{"input"}],
+    "input point": [{"point"}],
+    "straight pieces": [{"segment straight"}],
+    "cuts": [{"segment cut"}],
+    "rounds": [{"segment round"}],
+    "where it refused": [{"refused side", "refused corner"}],
+    "side running back": [{"returning side"}],
+    "cuts it would need": [{"wanted cut"}],
+    "rounds it would need": [{"wanted round"}],
+    "left sharp": [{"sharp corner"}],
+}
+# SVG's presentation attributes that make how a mark looks, as they start.
+INITIAL = {"stroke": "none", "stroke-width": "1", "stroke-dasharray": "none", "stroke-opacity": "1",
+           "stroke-linecap": "butt", "fill": "black", "fill-opacity": "1"}
+
+
+def looks(element, parents):
+    """How an element is drawn: its kind, the presentation attributes it has
+    or takes from the groups around it (opacity multiplied along them), and a
+    circle's radius."""
+    chain = [element]
+    while chain[-1] in parents:
+        chain.append(parents[chain[-1]])
+    style, opacity = dict(INITIAL), 1.0
+    for e in reversed(chain):
+        style.update({a: e.get(a) for a in INITIAL if e.get(a) is not None})
+        opacity *= float(e.get("opacity", "1"))
+    def value(text):
+        try:
+            return tuple(float(v) for v in text.replace(",", " ").split())
+        except ValueError:
+            return text.lower().replace("#000000", "black")
+    tag = element.tag[len(NS):]
+    if tag == "line":
+        del style["fill"]       # a line has no inside
+    return (tag, tuple(sorted((a, value(v)) for a, v in style.items())), opacity,
+            float(element.get("r")) if tag == "circle" else None)
+
+
+def described(how):
+    """How an element is drawn, in words: "circle r 10 (fill none, stroke #1a1a1a, stroke-width 2)"."""
+    tag, style, opacity, r = how
+    said = ["%s %s" % (a, " ".join("%g" % x for x in v) if isinstance(v, tuple) else v) for a, v in style
+            if v != looks_initial(a)]
+    if opacity != 1:
+        said.append("opacity %g" % opacity)
+    return "a %s%s (%s)" % (tag, "" if r is None else " r %g" % r, ", ".join(said))
+
+
+def looks_initial(attribute):
+    text = INITIAL[attribute]
+    try:
+        return tuple(float(v) for v in text.split())
+    except ValueError:
+        return text
+
+
+def check_key(root):
+    """Every key entry is drawn as the picture draws what it names: each
+    sample the same kind of element, with the same colours, strokes, dashes
+    and opacity, as every mark of the picture it stands for, and there is at
+    least one such mark."""
+    parents = {child: parent for parent in root.iter() for child in parent}
+    entries = [g for g in root.iter(NS + "g") if g.get("class") == "key entry"]
+    inside = {e for g in entries for e in g.iter()}
+    marks = [e for e in root.iter() if e not in inside]
+    failures = []
+    if len(texts(root, "key")) != len(entries):
+        failures.append("%d names in the key, %d key entries" % (len(texts(root, "key")), len(entries)))
+    for entry in entries:
+        label = " ".join(texts(entry, "key"))
+        samples = [e for e in entry.iter() if e.tag not in (NS + "g", NS + "text")]
+        stands = KEY_MARKS.get(label)
+        if stands is None or len(stands) != len(samples):
+            failures.append("the key entry %r has %d samples, standing for %s" % (label, len(samples), stands))
+            continue
+        for sample, classes in zip(samples, stands):
+            drawn = [e for e in marks if e.get("class") in classes]
+            if not drawn:
+                failures.append("the key names %r, but the picture draws no %s" % (label, " or ".join(sorted(classes))))
+            for how in sorted({looks(e, parents) for e in drawn} - {looks(sample, parents)}, key=repr):
+                failures.append("the key draws %r as %s, the picture as %s" % (
+                    label, described(looks(sample, parents)), described(how)))
     return failures
 
 
@@ -429,34 +754,37 @@ def check_own_options(opts, work):
 
 
 def check_labels_clear(opts, work):
-    """Points 2 to 5 coincide: their labels stack below the drawing, and the
-    message band must start below the last of them."""
+    """Points 2 to 8 lie a pixel apart: their labels stack below the drawing,
+    and the message band must start below the last of them."""
     path = os.path.join(work, "stack.txt")
-    write_exchange(path, ["hp1 0 0"] + ["hp%d 50 0" % k for k in range(2, 6)])
+    write_exchange(path, ["hp1 0 0"] + ["hp%d %r 0" % (k, 50 + (k - 2) / 10) for k in range(2, 9)])
     out = os.path.join(work, "stack.svg")
     run_preview(opts, path, ["/c5"], out)
     root = ET.parse(out).getroot()
     failures = []
     band = [float(r.get("y")) for g in root if g.get("id") == "message" for r in g.iter(NS + "rect")]
     lowest = max(float(t.get("y")) + 0.25 * 12 for t in root.iter(NS + "text") if t.get("class") == "label")
-    if sorted(texts(root, "label")) != ["1", "2", "3", "4", "5"] or len(band) != 1 or lowest > band[0]:
+    if sorted(texts(root, "label")) != [str(k) for k in range(1, 9)] or len(band) != 1 or lowest > band[0]:
         failures.append("labels %s reach %g, the message band starts at %s" % (texts(root, "label"), lowest, band))
     return failures
 
 
 def check_docs(opts, work, name, exchange, options):
+    """The committed picture is what the preview draws now, and its key is
+    drawn as the picture draws what it names."""
     committed = os.path.join(opts.source, "docs", name + ".svg")
     out = os.path.join(work, name + ".svg")
     run_preview(opts, os.path.join(opts.source, exchange), options, out)
+    failures = ["%s: %s" % (committed, f) for f in check_key(ET.parse(committed).getroot())]
     with open(committed, "rb") as a, open(out, "rb") as b:
         if a.read() != b.read():
-            return ["%s is not what the preview draws now: remake it with the docs target" % committed]
-    return []
+            failures.append("%s is not what the preview draws now: remake it with the docs target" % committed)
+    return failures
 
 
 def main():
     if sys.argv[1:] == ["--list"]:
-        rows = [name for name in CASES if not name.startswith("guard_")]
+        rows = [name for name in list(CASES) + list(FAKES) if not name.startswith("guard_")]
         print("\n".join(rows + ["scale", "line_limit", "own_options", "labels_clear"]))
         return 0
     parser = argparse.ArgumentParser()
@@ -478,6 +806,8 @@ def main():
             failures = check_labels_clear(opts, work)
         elif opts.case == "docs":
             failures = check_docs(opts, work, opts.rest[0], opts.rest[1], opts.rest[2:])
+        elif opts.case in FAKES:
+            failures = check_fake(opts, opts.case, work)
         else:
             failures = check_case(opts, opts.case, work)
     return verdict(opts.case, failures)
