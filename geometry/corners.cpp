@@ -298,21 +298,22 @@ Reason place_fitting_cuts(const Outline& o, const CutRule& rule, Corners& c) {
 
 // ---- Step 7: the strokes -----------------------------------------------------
 
-// Appends the line from a to b; under the drafter's rules not where it would
-// be a dot.
-void add_line(Corners& c, Point a, Point b, bool drop_dots) {
+// Appends the line from a to b, a side or a cut; under the drafter's rules
+// not where it would be a dot.
+void add_line(Corners& c, Point a, Point b, bool drop_dots, bool cut = false) {
   if (drop_dots && written_alike(a, b)) return;
   Stroke& s = c.stroke[c.strokes++];
   s.from = a, s.to = b;
+  s.cut = cut;
 }
 
 // Appends the cut at a corner: its line, or its round; nothing for a corner
 // left sharp or a flat round.
 void add_cut(Corners& c, const Cut& cut, const CutRule& rule, bool drop_dots) {
   if (cut.sharp || cut.flat) return;
-  if (!rule.round) return add_line(c, cut.S, cut.E, drop_dots);
+  if (!rule.round) return add_line(c, cut.S, cut.E, drop_dots, true);
   Stroke& s = c.stroke[c.strokes++];
-  s.is_arc = true;
+  s.is_arc = s.cut = true;
   s.from = cut.S, s.to = cut.E;
   s.arc = cut.arc;
 }

@@ -122,9 +122,11 @@ struct Cut {
 
 // One piece of the outline as it is drawn: a straight line from `from` to
 // `to`, or with `is_arc` the arc `arc` (a round), which runs from `from` to
-// `to` or, turning right, from `to` to `from`.
+// `to` or, turning right, from `to` to `from`. `cut`: a corner's cut line or
+// round, not a side.
 struct Stroke {
   bool is_arc = false;
+  bool cut = false;
   Point from = {}, to = {};
   Arc arc = {};
 };

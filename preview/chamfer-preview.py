@@ -121,6 +121,7 @@ class Outline:
         self.round = False   # /k: every corner rounded, `width` the radius
         self.partial = False
         self.sharp = []      # the corners left sharp (/p), in drawing order
+        self.drawn = None    # what each record chamfer writes is: s a side, c a cut, r a round
         self.points = []     # (x, y) of points 1 to n, as read
         self.records = []    # (number, x, y): every point record; None for a number or value not read
         self.refused = None  # the reason, in chamfer's words
@@ -156,6 +157,8 @@ def read_outline(text):
             o.round = True
         elif word == "sharp":
             o.sharp.append(int(fields[0]))
+        elif word == "drawn":
+            o.drawn = fields[0] if fields else ""
         elif word == "point":
             o.points.append((number(fields[1]), number(fields[2])))
         elif word == "record":
@@ -248,19 +251,12 @@ def width_options(options):
 
 
 def cut_flags(o, count):
-    """For each of the `count` segments, whether it is a cut: the drawing
-    order, with no cut at a corner left sharp. None when the segments are
-    not those of the outline chamfer-outline describes."""
-    n = len(o.points)
-    corners = list(range(2, n)) + ([1] if o.closed else [])
-    flags = [False]
-    for j, k in enumerate(corners):
-        if k not in o.sharp:
-            flags.append(True)
-        if j + 1 < len(corners) or not o.closed:
-            flags.append(False)
-    if n == 2 and not o.closed:
-        flags = [False]
+    """For each of the `count` segments, whether it is a cut, as
+    chamfer-outline's drawn item says of the records chamfer writes. None
+    when it says nothing of these segments."""
+    if o.drawn is None:
+        return None
+    flags = [kind == "c" for kind in o.drawn if kind != "r"]
     return flags if len(flags) == count else None
 
 
@@ -554,10 +550,9 @@ ROLE_KEY = {"straight": "straight pieces", "cut": "cuts", "round": "rounds"}
 
 def piece_roles(o, pieces):
     """The role of each record: its kind's (an arc is a round), or for a
-    segment its place in the drawing order. With round corners every segment
-    is a straight piece; otherwise a cut or a straight piece by cut_flags,
-    every second one a cut when the records are not those of the outline
-    chamfer-outline describes."""
+    segment what chamfer-outline says it is (cut_flags). Where it says
+    nothing of these records: with round corners every segment a straight
+    piece, otherwise every second one a cut."""
     fixed = [kind.role for kind, _ in pieces]
     ordered = fixed.count(None)
     flags = iter([False] * ordered if o.round or "round" in fixed else

@@ -19,6 +19,10 @@
 //                    no "legs" line, as /k wins over /l)
 //     sharp K        only with /p, for each corner left sharp, in drawing
 //                    order: its point K
+//     drawn KINDS    only when the outline is drawn: one letter for each
+//                    record chamfer writes for it, in order: s a side, c a
+//                    cut line, r a round (none at all for an outline all of
+//                    whose lines are points)
 //     point N X Y    the outline as read, before closing: N = 1 to the number
 //                    of points the chamfer takes (at most 19)
 //     record N X Y   each point record in reading order, its number and
@@ -101,9 +105,13 @@ int main(int argc, char** argv) {
   if (rule.legs) std::printf("legs\n");
   if (rule.partial) std::printf("partial\n");
   if (rule.round) std::printf("round\n");
-  if (c.reason.refusal == Refusal::kNone)
+  if (c.reason.refusal == Refusal::kNone) {
     for (int k = 0; k < c.count; ++k)
       if (c.cut[k].sharp) std::printf("sharp %d\n", c.cut[k].corner);
+    std::printf("drawn%s", c.strokes > 0 ? " " : "");
+    for (int k = 0; k < c.strokes; ++k) std::printf("%c", c.stroke[k].is_arc ? 'r' : c.stroke[k].cut ? 'c' : 's');
+    std::printf("\n");
+  }
   for (int k = 1; k <= run.iPOINTcnt && k <= HPmax; ++k) {
     std::printf("point %d", k);
     print_number(true, run.PX[k]);

@@ -61,9 +61,12 @@ STAIRS = [(20 * (k // 2) + (20 if k % 2 else 0), 20 * (k // 2)) for k in range(2
 # The example (from the source's top), its options, the outline's points as
 # the file gives them, segments, cuts, a text the picture must show; when
 # chamfer refuses, the reason (None: as chamfer-outline says) and the place
-# marked; point records drawn apart from the outline.
-Case = collections.namedtuple("Case", "example options points segments cuts shown reason place apart sharp wanted back",
-                              defaults=(None, None, (), (), (), ()))
+# marked; point records drawn apart from the outline; the segments' kinds
+# in order (s straight, c cut) where a side that two cuts take whole leaves
+# no line between them, or where the corners are rounds; how many rounds.
+Case = collections.namedtuple(
+    "Case", "example options points segments cuts shown reason place apart sharp wanted back kinds rounds",
+    defaults=(None, None, (), (), (), (), None, 0))
 CASES = {
     "open": Case("examples/open.txt", ["/c5"], [(0, 0), (100, 0), (100, 100)], 3, 1, "open outline of 3 points"),
     "closed": Case("examples/closed.txt", ["/c8"], CROSS, 24, 12, "closed outline of 13 points"),
@@ -98,6 +101,21 @@ CASES = {
                         7, 3, "open outline of 5 points"),
     "leg_c5": Case("examples/leg_c5.txt", ["/c5", "/l"], [(0, 0), (120, 0), (120, 80), (0, 80), (0, 0)], 8, 4,
                    "legs 5 (options /c5 /l; every cut that far from its corner on both sides)"),
+    # Round corners from the program itself: every line a straight piece, the
+    # rounds arcs between them; under /p point 4 left sharp, ringed.
+    "round_r5": Case("examples/round_r5.txt", ["/c5", "/k"],
+                     [(0, 0), (80, 0), (80, 40), (120, 80), (120, 120), (40, 120)], 5, 0,
+                     "open outline of 6 points: 5 segments, 4 rounds", kinds="sssss", rounds=4),
+    "round_partial": Case("examples/round_partial.txt", ["/c5", "/k", "/p"],
+                          [(0, 0), (100, 0), (100, 40), (94, 40), (94, 80), (0, 80), (0, 0)], 6, 0,
+                          "black ring: the corner at point 4 left sharp, with no room for its round", sharp=(4,),
+                          kinds="ssssss", rounds=5),
+    # The side from point 2 to point 3, 10 long, is taken whole by the two
+    # cuts 5 from its ends: no line between them, the two cuts side by side.
+    "legs_side_taken_whole": Case("tests/e2e/cases/switch_legs_side_taken_whole/in/jwc_temp.txt", ["/c5", "/l"],
+                                  [(0, 0), (100, 0), (100, 10), (0, 10)], 4, 2,
+                                  "legs 5 (options /c5 /l; every cut that far from its corner on both sides)",
+                                  kinds="sccs"),
     # The step from point 3 to point 4 holds one cut: point 4 is left sharp.
     "partial": Case("examples/partial.txt", ["/c5", "/p"],
                     [(0, 0), (100, 0), (100, 40), (94, 40), (94, 80), (0, 80), (0, 0)], 11, 5,
@@ -105,9 +123,10 @@ CASES = {
 }
 
 
-# Round corners, which the program cannot write yet: results written by hand
-# from the geometry, put in place by a fake chamfer, and chamfer-outline's
-# items for them printed by a fake companion, both started by path. R5 at a
+# Round corners written by hand from the geometry, put in place by a fake
+# chamfer, and chamfer-outline's items for them printed by a fake companion,
+# both started by path: the preview's drawing of arcs, apart from the
+# program's geometry. R5 at a
 # right angle: the sides end 5 from the corner, the centre lies 5 from both,
 # the round sweeps 90 degrees; its middle lies 5 from the centre towards the
 # corner. Each arc: (centre, radius, middle), in drawing order.
@@ -118,7 +137,7 @@ FAKES = {
     # and a right turn at point 3 (written from 90 to 180: counter-clockwise,
     # against the way the outline runs).
     "round_corners": Fake(
-        [(0, 0), (100, 0), (100, 100), (200, 100)], ["round"],
+        [(0, 0), (100, 0), (100, 100), (200, 100)], ["round", "drawn srsrs"],
         [" 0 0 95 0 ", "ci 95 5 5 270 0 1 0 ", " 100 5 100 95 ", "ci 105 95 5 90 180 1 0 ",
          " 105 100 200 100 "],
         ["straight", "round", "straight", "round", "straight"],
@@ -128,7 +147,7 @@ FAKES = {
     # A corner that does not turn has no round: its sides meet at its point,
     # both straight pieces, and the key names no round.
     "round_no_turn": Fake(
-        [(0, 0), (50, 0), (100, 0)], ["round"], [" 0 0 50 0 ", " 50 0 100 0 "],
+        [(0, 0), (50, 0), (100, 0)], ["round", "drawn ss"], [" 0 0 50 0 ", " 50 0 100 0 "],
         ["straight", "straight"], [], ["input points", "straight pieces"],
         "round corners, radius 5 (options /c5 /k)"),
     # A side of 8 between two right angles holds the 5 of one round, not the
@@ -146,7 +165,7 @@ FAKES = {
     # the outline runs, is the other three quarters of the circle. A test
     # expects this row to fail.
     "guard_round_the_long_way": Fake(
-        [(0, 0), (100, 0), (100, 100), (200, 100)], ["round"],
+        [(0, 0), (100, 0), (100, 100), (200, 100)], ["round", "drawn srsrs"],
         [" 0 0 95 0 ", "ci 95 5 5 270 0 1 0 ", " 100 5 100 95 ", "ci 105 95 5 180 90 1 0 ",
          " 105 100 200 100 "],
         ["straight", "round", "straight", "round", "straight"],
@@ -352,6 +371,8 @@ def expected_key(case):
         key.append("straight pieces")
     if case.cuts:
         key.append("cuts")
+    if case.rounds:
+        key.append("rounds")
     if case.place:
         key.append("where it refused")
     if case.back:
@@ -391,6 +412,9 @@ def check_case(opts, name, work):
     if len(segs) != case.segments or len(cuts) != case.cuts:
         failures.append("%d segments and %d cuts drawn, expected %d and %d" % (
             len(segs), len(cuts), case.segments, case.cuts))
+    rounds = [e for e in root.iter(NS + "path") if e.get("class") == "segment round"]
+    if len(rounds) != case.rounds:
+        failures.append("%d rounds drawn, expected %d" % (len(rounds), case.rounds))
     # Every second segment is a cut, but where a corner was left sharp: its
     # two straight pieces follow each other.
     # An open outline of n points has 2n - 3 segments, a closed one 2(n - 1),
@@ -403,6 +427,8 @@ def check_case(opts, name, work):
             kinds.append("segment cut")
         if j + 1 < len(corners) or not closed:
             kinds.append("segment straight")
+    if case.kinds:
+        kinds = ["segment " + {"s": "straight", "c": "cut"}[k] for k in case.kinds]
     if case.segments and [s.get("class") for s in segs] != kinds:
         failures.append("segments %s, expected %s" % ([s.get("class")[8:] for s in segs], [k[8:] for k in kinds]))
     rings = [(float(c.get("cx")), float(c.get("cy"))) for c in root.iter(NS + "circle")
