@@ -272,11 +272,15 @@ check_example(examples_check_fails_a_wrong_result open closed EXPECT_FAILURE "FA
 
 if(WIN32)
   # The users' ZIP, made by cpack as the package step makes it, opened and
-  # checked. The guard: the same ZIP looked for under another name must fail.
+  # checked. The guards: the same ZIP looked for under another name must fail,
+  # and so must its guides when their own folder is the one they must not name.
+  # The other build's folder, which the guides name only as its ZIP's file.
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(PACKAGE_MACHINE x86_64)
+    set(PACKAGE_OTHER chamfer-${PROJECT_VERSION}-win32)
   else()
     set(PACKAGE_MACHINE i386)
+    set(PACKAGE_OTHER chamfer-${PROJECT_VERSION}-win64)
   endif()
   set(EXAMPLE_RUNS)
   foreach(name IN LISTS EXAMPLE_NAMES)
@@ -285,7 +289,7 @@ if(WIN32)
   endforeach()
   set(CHECK_ZIP --cpack ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake
     --machine ${PACKAGE_MACHINE} --program $<TARGET_FILE:chamfer> "--launcher=${CMAKE_CROSSCOMPILING_EMULATOR}"
-    --examples ${PROJECT_SOURCE_DIR}/examples --pictures ${PROJECT_SOURCE_DIR}/docs)
+    --examples ${PROJECT_SOURCE_DIR}/examples --pictures ${PROJECT_SOURCE_DIR}/docs --other-name ${PACKAGE_OTHER})
   foreach(name IN LISTS DOC_PICTURES)
     list(APPEND CHECK_ZIP --picture ${name})
   endforeach()
@@ -294,6 +298,10 @@ if(WIN32)
   chamfer_host_test(NAME package_zip_check_fails_a_wrong_name SCRIPT tests/package/check_zip.py
     ARGS ${CHECK_ZIP} --scratch ${CMAKE_BINARY_DIR}/zip-check-guard --name chamfer-wrong ${EXAMPLE_RUNS}
     EXPECT_FAILURE "FAILED no .*chamfer-wrong.zip")
+  chamfer_host_test(NAME package_zip_check_fails_guides_naming_another_folder SCRIPT tests/package/check_zip.py
+    ARGS ${CHECK_ZIP} --scratch ${CMAKE_BINARY_DIR}/zip-check-folder-guard --name ${PACKAGE_NAME} ${EXAMPLE_RUNS}
+      --other-name ${PACKAGE_NAME}
+    EXPECT_FAILURE "FAILED guide.en.txt names ${PACKAGE_NAME}, the folder of the other build")
 endif()
 
 # chamfer-outline's cases: the end-to-end harness runs it in a fresh

@@ -2,9 +2,10 @@
 """Makes the users' ZIP of a Windows build with cpack and checks what it holds.
 
     check_zip.py --cpack CPACK --config CPackConfig.cmake --scratch DIR
-                 --name chamfer-1.2.0-win64 --machine x86_64|i386
-                 --program chamfer.exe [--launcher CMD] --examples DIR
-                 --pictures DIR [--picture NAME ...] NAME=OPTIONS...
+                 --name chamfer-1.2.0-win64 [--other-name chamfer-1.2.0-win32]
+                 --machine x86_64|i386 --program chamfer.exe [--launcher CMD]
+                 --examples DIR --pictures DIR [--picture NAME ...]
+                 NAME=OPTIONS...
 
 The ZIP must be DIR/NAME.zip with one folder NAME holding exactly:
 chamfer.exe (the built program, for MACHINE, without debug sections),
@@ -18,6 +19,12 @@ on one line: "examples\\NAME.txt", then "chamfer OPTIONS", and every picture
 it names is in the folder. Each picture's title names its input, "chamfer OPTIONS on
 FILE": FILE and its result must be in examples/, FILE an example run with
 OPTIONS.
+
+Each guide gives the paths of the ZIP's own folder: it names NAME, every
+build's name in it (chamfer-VERSION-TARGET) is NAME, and OTHER (the other
+build's folder) only as its ZIP's file, OTHER.zip; every "chamfer VERSION"
+and every build's name carries NAME's version, and no @VARIABLE@ of the
+guide's source is left unfilled.
 
 The ZIP's chamfer.exe, unpacked and run with "/?" (through the launcher),
 must answer with status 0 and lines of at most 79 characters, and name every
@@ -95,6 +102,37 @@ def listed_options(guide):
             word = word.rstrip(",")
             words.add(word if word.startswith("--") else word[:2])
     return words
+
+
+def folder_faults(guide, text, name, other):
+    """The faults of a guide that does not give the paths of the ZIP's own
+    folder NAME: a build's name other than NAME in it (OTHER, the other
+    build's, only as its ZIP's file OTHER.zip, as the guide lists both ZIPs),
+    no NAME at all, a version other than NAME's, a placeholder left as it was
+    in the source."""
+    faults = []
+    version = name.split("-")[1] if name.count("-") >= 2 else ""
+    own = 0
+    wrong = {}  # each wrong name, and how often the guide gives it
+    for found in re.finditer(r"chamfer-(\d+(?:\.\d+)*)-([A-Za-z0-9]+)(\.zip)?", text):
+        build = "chamfer-%s-%s" % (found.group(1), found.group(2))
+        is_zip = found.group(3) is not None
+        if build == other and not is_zip:
+            fault = "%s names %s, the folder of the other build, not %s" % (guide, build, name)
+        elif build == name or build == other:
+            own += 0 if is_zip else 1
+            continue
+        else:
+            fault = "%s names %s, which is neither %s nor %s.zip" % (guide, found.group(0), name, other)
+        wrong[fault] = wrong.get(fault, 0) + 1
+    faults += ["%s (%d times)" % (fault, count) if count > 1 else fault for fault, count in wrong.items()]
+    if own == 0:
+        faults.append("%s never names the ZIP's folder %s" % (guide, name))
+    for said in sorted(set(re.findall(r"chamfer (\d+\.\d+\.\d+)", text)) - {version}):
+        faults.append("%s names chamfer %s, the ZIP is of %s" % (guide, said, version))
+    for left in sorted(set(re.findall(r"@[A-Za-z_]+@", text))):
+        faults.append("%s holds %s as in its source" % (guide, left))
+    return faults
 
 
 def usage_faults(opts, archive, inside):
@@ -198,6 +236,10 @@ def check(opts):
             if "pictures/" + picture not in inside:
                 faults.append("%s names pictures\\%s, which is not in the folder" % (name, picture))
 
+    # The paths a guide gives are those of the ZIP it came in.
+    for name in ("guide.en.txt", "guide.ja.txt"):
+        faults += folder_faults(name, inside.get(name, b"").decode("utf-8", "replace"), opts.name, opts.other_name)
+
     faults += usage_faults(opts, archive, inside)
 
     exe = inside.get("chamfer.exe")
@@ -223,6 +265,7 @@ def main():
     parser.add_argument("--config", required=True)
     parser.add_argument("--scratch", required=True)
     parser.add_argument("--name", required=True)
+    parser.add_argument("--other-name", default="")
     parser.add_argument("--machine", required=True, choices=sorted(MACHINES))
     parser.add_argument("--program", required=True)
     parser.add_argument("--launcher", default="")
