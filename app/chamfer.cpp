@@ -31,10 +31,10 @@ void trace_refusal(const Reason& why) {
   std::printf("# refused: %s\n", refusal_text(text, sizeof text, why, points_without_record()));
 }
 
-void trace_sharp(const Corners& c) {
+void trace_sharp(const Corners& c, bool round) {
   static char text[kRefusalTextMax];
   for (int k = 0; k < c.count; ++k)
-    if (c.cut[k].sharp) std::printf("# left sharp: %s\n", sharp_text(text, sizeof text, c.cut[k], c.reason.round));
+    if (c.cut[k].sharp) std::printf("# left sharp: %s\n", sharp_text(text, sizeof text, c.cut[k], round));
 }
 
 // Writes the strokes the geometry planned: a line with Sen, a round with
@@ -89,7 +89,7 @@ int TOBARIKU() {
     if (traces_input()) trace_refusal(c.reason);
     return 1;
   }
-  if (traces_input()) trace_sharp(c);
+  if (traces_input()) trace_sharp(c, rule.round);
   trace_count(c, rule.size);
   draw_outline(c);
   return 0;
