@@ -14,7 +14,8 @@ inline constexpr const char* kLockFile = "chamfer.lock";   // held while a run w
 inline constexpr unsigned kLineLimit = 50000;
 
 // Takes the directory's lock (a run that finds it held ends at once with
-// kExitStagingFailed, touching nothing), then renames the host's "jwc_temp.txt" to
+// kExitStagingFailed, touching nothing; so does a run whose lock file cannot
+// keep the record of the result), then renames the host's "jwc_temp.txt" to
 // "JWC_TEMP.TXT" by way of two intermediate names. When a later rename
 // fails, the file is renamed back to "jwc_temp.txt" and the run ends with
 // kExitStagingFailed, as when "JWC_TEMP.TXT" cannot be opened.
@@ -27,13 +28,20 @@ inline constexpr unsigned kLineLimit = 50000;
 // on "JWC_TEMP.TXT" in place, unless that is the result a run put back and
 // nothing has written it since (on Windows, where it is the host's name
 // too, this is looked at first): the run then ends with kExitStagingFailed,
-// touching nothing, as a result holds no outline to chamfer.
+// touching nothing, as a result holds no outline to chamfer. With no
+// exchange file at all it ends so too, and says where the usage is.
+//
+// Every run that ends here leaves no file behind that it made: a lock file
+// it made, with no record in it, goes again.
 void stage_in();
 
 // Copies file `from` to `to` byte for byte and returns the number of lines it
 // holds, each piece of a long line counted as a line: at most kLineLimit + 1,
 // enough to tell that `from` is too long (the copy may then stop short).
-// A file or symbolic link named `to` is removed first (a directory is not).
+// A file named `to` is removed first, natively also a symbolic link (the
+// link itself); a directory is not, nor on Windows a link or reparse point,
+// and the run then ends as when `to` cannot be opened. Before that, it ends
+// where the lock file no longer names the file this run holds locked.
 // Ends the run with kExitStagingFailed when a file cannot be opened, read or
 // written.
 unsigned Tcopy(const char* from, const char* to);
@@ -43,5 +51,7 @@ unsigned Tcopy(const char* from, const char* to);
 // result, and keeps `result`, the work file's identity (nullptr when it is
 // not known), in the lock file for the next run. The work file is on the
 // disk already (tf_settle): the rename is the last step. Ends the run with
-// kExitStagingFailed when it cannot.
+// kExitStagingFailed when it cannot, when the record cannot be written, and
+// first where the lock file no longer names the file this run holds
+// locked: the input then stays whole in "JWC_TEMP.TXT".
 void put_back(const PfFileId* result);
