@@ -1,5 +1,9 @@
 #include "app/staging.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
 #include "platform/files.h"
 #include "platform/lock.h"
 #include "platform/textfile.h"
@@ -33,13 +37,41 @@ void stage_from(int from) {
     if (!pf_rename_own(kChain[k], kChain[k + 1])) give_back(kChain[k]);
 }
 
-// True when "JWC_TEMP.TXT" is the very file that a run put back last, not
-// written since: the lock file's record names it. A host that writes its
-// file anew, under any name and with any bytes, moves its last-write time
-// past the one the result was given.
-bool holds_last_result() {
-  PfFileId kept, now;
-  return pf_lock_recall(kept) && pf_file_id(kExchange, now) && pf_same_file(kept, now);
+// The first of the intermediate names that holds a file, which a killed run
+// left there; 0 for none. When both hold one, the one under the first is
+// the newer: a file comes under the second only from the first, so the
+// other was left by an earlier kill.
+int stranded() {
+  for (int k = 1; k < kChainLast; ++k)
+    if (pf_is_file(kChain[k])) return k;
+  return 0;
+}
+
+// True when the file stranded under kChain[k] was written after `exchange`.
+bool written_after(int k, const PfFileId& exchange) {
+  PfFileId id;
+  return pf_file_id(kChain[k], id) && pf_written_after(id, exchange);
+}
+
+// Moves each file stranded under an intermediate name, the older first, to
+// the first of the kept names that is free: nothing the host wrote is ever
+// replaced unread. Where none is free, or the move fails (an immutable
+// file), the run ends, touching nothing more.
+void keep_stranded() {
+  static_assert(std::size(kKeptNames) == 9, "the message names the first and the last");
+  for (int k = kChainLast - 1; k >= 1; --k) {
+    if (!pf_is_file(kChain[k])) continue;
+    bool kept = false;
+    for (const char* name : kKeptNames) {
+      if (pf_exists(name)) continue;
+      kept = pf_rename_new(kChain[k], name);
+      break;
+    }
+    if (!kept)
+      refuse("Cannot keep %s (an older exchange file left by an interrupted run) as chamfer_kept1.txt to "
+             "chamfer_kept9.txt: move it or those files elsewhere, then start chamfer again \n",
+             kChain[k]);
+  }
 }
 
 // Ends the run, before the step that removes or replaces a file, where the
@@ -68,19 +100,37 @@ void stage_in() {
            "delete it, then start chamfer again \n",
            kLockFile);
 
+  // "JWC_TEMP.TXT" is the very file that a run put back last, not written
+  // since, when the lock file's record names it. A host that writes its file
+  // anew, under any name and with any bytes, moves its last-write time past
+  // the one the result was given.
+  PfFileId exchange, kept;
+  bool in_place = pf_file_id(kExchange, exchange);
+  bool last_result = in_place && pf_lock_recall(kept) && pf_same_file(kept, exchange);
+  // The host's file under its own name, apart from "JWC_TEMP.TXT": natively
+  // anything there. On Windows the host's name answers to "JWC_TEMP.TXT" as
+  // well, unless the folder tells case apart: then it is another file there.
+  PfFileId host;
+  bool host_apart = kNamesIgnoreCase
+                        ? in_place && pf_file_id(kHostName, host) && !pf_one_file(host, exchange)
+                        : pf_exists(kHostName);
+
+  // A run killed half-way left the host's file under an intermediate name.
+  // It is taken up, its renames replacing whatever "JWC_TEMP.TXT" holds,
+  // where it is the newest file of the host's: with no file of the host's
+  // under its own name, and no "JWC_TEMP.TXT" but the last result or one
+  // written before it. Otherwise the newer file is taken and it is kept.
+  int k = stranded();
+  if (k != 0) {
+    if (!host_apart && (!in_place || last_result || written_after(k, exchange))) return stage_from(k);
+    keep_stranded();
+  }
   // Where the host's name answers to "JWC_TEMP.TXT" as well (Windows), the
   // last result there is no file of the host's.
-  bool last_result = holds_last_result();
-  if (!(kNamesIgnoreCase && last_result) && pf_rename(kChain[0], kChain[1])) return stage_from(1);
+  if ((!kNamesIgnoreCase || !last_result || host_apart) && pf_rename(kChain[0], kChain[1])) return stage_from(1);
   // Nothing has moved. The host's file, still there, is the only one to work
   // on; where it answers to "JWC_TEMP.TXT" as well, that is in place.
   if (!kNamesIgnoreCase && pf_exists(kHostName)) refuse("Cannot open file: %s \n", kExchange);
-  // A run killed half-way left the host's file under an intermediate name:
-  // it came after whatever "JWC_TEMP.TXT" holds, which the renames replace.
-  // When both names hold a file, the one under the first is the newer: the
-  // other was left by an earlier kill, and renaming on replaces it.
-  for (int k = 1; k < kChainLast; ++k)
-    if (pf_is_file(kChain[k])) return stage_from(k);
   if (last_result)
     refuse("%s holds the result of the last run: the CAD program has written no new exchange file \n", kExchange);
   if (!pf_exists(kExchange))

@@ -9,6 +9,12 @@ inline constexpr const char* kHostName = "jwc_temp.txt";   // as the host leaves
 inline constexpr const char* kExchange = "JWC_TEMP.TXT";   // read, then receives the result
 inline constexpr const char* kWorkFile = "JWC_TEMP.$$$";   // the result being written
 inline constexpr const char* kLockFile = "chamfer.lock";   // held while a run works here
+// Where an older file of the host's that a killed run left under an
+// intermediate name is kept, in the folder, when a newer one is taken: the
+// first of them that nothing is under yet.
+inline constexpr const char* kKeptNames[] = {"chamfer_kept1.txt", "chamfer_kept2.txt", "chamfer_kept3.txt",
+                                             "chamfer_kept4.txt", "chamfer_kept5.txt", "chamfer_kept6.txt",
+                                             "chamfer_kept7.txt", "chamfer_kept8.txt", "chamfer_kept9.txt"};
 
 // The most lines an exchange file may have.
 inline constexpr unsigned kLineLimit = 50000;
@@ -20,16 +26,24 @@ inline constexpr unsigned kLineLimit = 50000;
 // fails, the file is renamed back to "jwc_temp.txt" and the run ends with
 // kExitStagingFailed, as when "JWC_TEMP.TXT" cannot be opened.
 //
+// A file that a killed run left under an intermediate name is taken on from
+// there where it is the newest file of the host's: there is no file under
+// the host's own name apart from "JWC_TEMP.TXT", and "JWC_TEMP.TXT" is not
+// there, or is the result a run put back and nothing has written it since,
+// or was last written before it. Otherwise the host's newer file is taken,
+// and every such file is first kept under the first free one of kKeptNames
+// (where none is free the run ends with kExitStagingFailed, touching
+// nothing).
+//
 // When the first rename fails nothing changes its name. Where the host's file
 // is still there under its own name (and that is not "JWC_TEMP.TXT" too, as
 // on Windows) the run ends in the same way: it never works on another file.
-// With no host's file, a file that a killed run left under an intermediate
-// name is taken on from there, before any "JWC_TEMP.TXT". Last, the run works
-// on "JWC_TEMP.TXT" in place, unless that is the result a run put back and
-// nothing has written it since (on Windows, where it is the host's name
-// too, this is looked at first): the run then ends with kExitStagingFailed,
-// touching nothing, as a result holds no outline to chamfer. With no
-// exchange file at all it ends so too, and says where the usage is.
+// Last, the run works on "JWC_TEMP.TXT" in place, unless that is the last
+// result (on Windows, where it is the host's name too, unless another file
+// stands under the host's name in a folder that tells case apart): the run
+// then ends with kExitStagingFailed, touching nothing, as a result holds no
+// outline to chamfer. With no exchange file at all it ends so too, and says
+// where the usage is.
 //
 // Every run that ends here leaves no file behind that it made: a lock file
 // it made, with no record in it, goes again.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "tests/support.h"
@@ -44,6 +45,27 @@ TEST(Stamp, AnyLaterWriteMovesTheIdentity) {
   PfFileId again;
   ASSERT_TRUE(pf_file_id(path.c_str(), again));
   EXPECT_FALSE(pf_same_file(again, stamped));
+}
+
+// Keeping a file aside never replaces anything under the new name: a file
+// there, or a directory, fails the rename and both stay as they were.
+TEST(RenameNew, NeverReplaces) {
+  std::string from = scratch_path("stranded");
+  std::string to = scratch_path("kept");
+  write_bytes(from, "stranded\r\n");
+  write_bytes(to, "the user's\r\n");
+  EXPECT_FALSE(pf_rename_new(from.c_str(), to.c_str()));
+  EXPECT_EQ(read_bytes(from), "stranded\r\n");
+  EXPECT_EQ(read_bytes(to), "the user's\r\n");
+  std::string folder = scratch_path("kept_folder");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  EXPECT_FALSE(pf_rename_new(from.c_str(), folder.c_str()));
+  EXPECT_EQ(read_bytes(from), "stranded\r\n");
+  // Under a free name it is a rename.
+  std::string free_name = scratch_path("kept_free");
+  EXPECT_TRUE(pf_rename_new(from.c_str(), free_name.c_str()));
+  EXPECT_FALSE(pf_exists(from.c_str()));
+  EXPECT_EQ(read_bytes(free_name), "stranded\r\n");
 }
 
 TEST(Stamp, NoIdentityWithoutAFile) {

@@ -25,6 +25,10 @@ unsigned long move_replacing(const char* from, const char* to) {
   return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0 ? 0 : GetLastError();
 }
 
+unsigned long move_new(const char* from, const char* to) {
+  return MoveFileExA(from, to, 0) != 0 ? 0 : GetLastError();
+}
+
 unsigned long move_replacing_through(const char* from, const char* to) {
   return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 ? 0 : GetLastError();
 }
@@ -156,6 +160,13 @@ bool pf_rename(const char* from, const char* to) {
 
 bool pf_rename_own(const char* from, const char* to) {
   return pf_rename_retrying(from, to, move_replacing, sleep_ms);
+}
+
+bool pf_rename_new(const char* from, const char* to) {
+  // Where anything is under `to` the move fails at once (a file that exists
+  // is no file held open). Under Wine a link that leads nowhere looks like
+  // nothing there, and is replaced itself.
+  return pf_rename_retrying(from, to, move_new, sleep_ms);
 }
 
 bool pf_put_in_place(const char* from, const char* to) {

@@ -263,13 +263,17 @@ def hostile():
                {"jwc_temp.txt": TRIANGLE}, {"JWC_TEMP.TXT": triangle(10.0, legs=True) + NO_ATTRIBUTES},
                args=args, stderr=b"\n illegal Option.\n" * illegal)
 
-    # Files left by a crashed run: replaced, and the run goes on as usual.
+    # Files left by a crashed run: the stale work file is replaced; the
+    # files under the intermediate names, older than the host's, are kept
+    # under the first free names, the older first; the run goes on as usual.
     result = triangle(5.0) + NO_ATTRIBUTES
     write_case("stale_files_from_crashed_run",
-               "stale intermediate and work files of a crashed run are replaced; the result is the host's file's",
+               "a crashed run's stale work file is replaced and its older intermediate files kept as chamfer_kept1.txt "
+               "and chamfer_kept2.txt, the older first; the result is the host's file's",
                {"jwc_temp.txt": TRIANGLE, "JWC_x2x2.$$": b"stale first\r\n", "JWC_x2x2.$$$": b"stale second\r\n",
                 "JWC_TEMP.$$$": b"hp1 9 9\r\nstale work\r\n"},
-               {"JWC_TEMP.TXT": result})
+               {"JWC_TEMP.TXT": result, "chamfer_kept1.txt": b"stale second\r\n", "chamfer_kept2.txt": b"stale first\r\n"},
+               directives=["age JWC_x2x2.$$ 60", "age JWC_x2x2.$$$ 120"])
     write_case("stale_exchange_beside_host_file",
                "a stale JWC_TEMP.TXT beside the host's jwc_temp.txt is replaced by it (two names only where case counts)",
                {"jwc_temp.txt": TRIANGLE, "JWC_TEMP.TXT": b"# stale\r\nhp1 1 1\r\n"},
