@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/flush_win32.h"
 #include "platform/links_win32.h"
 #include "platform/retry.h"
 
 static_assert(kErrorAccessDenied == ERROR_ACCESS_DENIED);
 static_assert(kErrorSharingViolation == ERROR_SHARING_VIOLATION);
+
+PfFlushFn pf_flush_buffers = FlushFileBuffers;
 
 namespace {
 
@@ -245,4 +248,4 @@ bool pf_stamp(std::FILE* f, PfFileId& id) {
   return true;
 }
 
-bool pf_sync(std::FILE* f) { return std::fflush(f) == 0 && FlushFileBuffers(handle_of(f)) != 0; }
+bool pf_sync(std::FILE* f) { return std::fflush(f) == 0 && pf_flush_buffers(handle_of(f)) != 0; }
