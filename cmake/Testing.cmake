@@ -319,9 +319,12 @@ if(E2E_FAULT OR CMAKE_CROSSCOMPILING)
   endif()
   set(RUNS_TESTS overlap kill)
   if(E2E_FAULT)
-    # Three runs over a lock file that loses its name: the fault library
-    # stops each one where the race needs it (natively only).
-    list(APPEND RUNS_TESTS three)
+    # Runs over a lock file that loses its name (deleted by hand while a run
+    # holds it, removed by the run that made it while another has it open,
+    # removed while three runs race for it): the fault library stops each
+    # run where the race needs it (natively only: on Windows a held lock
+    # file cannot be deleted, nor opened by another run).
+    list(APPEND RUNS_TESTS lost gone three)
   endif()
   foreach(test IN LISTS RUNS_TESTS)
     chamfer_host_test(NAME e2e_runs_${test} SCRIPT tests/e2e/runs_together.py
