@@ -1,7 +1,5 @@
 #include "app/staging.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <iterator>
 
 #include "platform/files.h"
@@ -53,13 +51,13 @@ bool written_after(int k, const PfFileId& exchange) {
   return pf_file_id(kChain[k], id) && pf_written_after(id, exchange);
 }
 
-// Moves each file stranded under an intermediate name, the older first, to
-// the first of the kept names that is free: nothing the host wrote is ever
-// replaced unread. Where none is free, or the move fails (an immutable
-// file), the run ends, touching nothing more.
-void keep_stranded() {
+// Moves each file stranded under an intermediate name after kChain[from],
+// the older first, to the first of the kept names that is free: nothing the
+// host wrote is ever replaced unread. Where none is free, or the move fails
+// (an immutable file), the run ends, touching nothing more.
+void keep_stranded(int from) {
   static_assert(std::size(kKeptNames) == 9, "the message names the first and the last");
-  for (int k = kChainLast - 1; k >= 1; --k) {
+  for (int k = kChainLast - 1; k > from; --k) {
     if (!pf_is_file(kChain[k])) continue;
     bool kept = false;
     for (const char* name : kKeptNames) {
@@ -119,11 +117,13 @@ void stage_in() {
   // It is taken up, its renames replacing whatever "JWC_TEMP.TXT" holds,
   // where it is the newest file of the host's: with no file of the host's
   // under its own name, and no "JWC_TEMP.TXT" but the last result or one
-  // written before it. Otherwise the newer file is taken and it is kept.
+  // written before it (an older one under the second name is kept first).
+  // Otherwise the newer file is taken, and every stranded one is kept.
   int k = stranded();
   if (k != 0) {
-    if (!host_apart && (!in_place || last_result || written_after(k, exchange))) return stage_from(k);
-    keep_stranded();
+    bool newest = !host_apart && (!in_place || last_result || written_after(k, exchange));
+    keep_stranded(newest ? k : 0);
+    if (newest) return stage_from(k);
   }
   // Where the host's name answers to "JWC_TEMP.TXT" as well (Windows), the
   // last result there is no file of the host's.

@@ -30,10 +30,10 @@ inline constexpr unsigned kLineLimit = 50000;
 // there where it is the newest file of the host's: there is no file under
 // the host's own name apart from "JWC_TEMP.TXT", and "JWC_TEMP.TXT" is not
 // there, or is the result a run put back and nothing has written it since,
-// or was last written before it. Otherwise the host's newer file is taken,
-// and every such file is first kept under the first free one of kKeptNames
-// (where none is free the run ends with kExitStagingFailed, touching
-// nothing).
+// or was last written before it; an older one under the second name is
+// kept first. Otherwise the host's newer file is taken, and every such file
+// is first kept under the first free one of kKeptNames (where none is free
+// the run ends with kExitStagingFailed, touching nothing more).
 //
 // When the first rename fails nothing changes its name. Where the host's file
 // is still there under its own name (and that is not "JWC_TEMP.TXT" too, as
