@@ -105,13 +105,16 @@ void stage_in() {
   PfFileId exchange, kept;
   bool in_place = pf_file_id(kExchange, exchange);
   bool last_result = in_place && pf_lock_recall(kept) && pf_same_file(kept, exchange);
+  int k = stranded();
   // The host's file under its own name, apart from "JWC_TEMP.TXT": natively
   // anything there. On Windows the host's name answers to "JWC_TEMP.TXT" as
   // well, unless the folder tells case apart: then it is another file there.
+  // Looked at only where it decides anything: beside the last result or a
+  // stranded file.
   PfFileId host;
-  bool host_apart = kNamesIgnoreCase
-                        ? in_place && pf_file_id(kHostName, host) && !pf_one_file(host, exchange)
-                        : pf_exists(kHostName);
+  bool host_apart = (k != 0 || last_result) &&
+                    (kNamesIgnoreCase ? in_place && pf_file_id(kHostName, host) && !pf_one_file(host, exchange)
+                                      : pf_exists(kHostName));
 
   // A run killed half-way left the host's file under an intermediate name.
   // It is taken up, its renames replacing whatever "JWC_TEMP.TXT" holds,
@@ -119,7 +122,6 @@ void stage_in() {
   // under its own name, and no "JWC_TEMP.TXT" but the last result or one
   // written before it (an older one under the second name is kept first).
   // Otherwise the newer file is taken, and every stranded one is kept.
-  int k = stranded();
   if (k != 0) {
     bool newest = !host_apart && (!in_place || last_result || written_after(k, exchange));
     keep_stranded(newest ? k : 0);

@@ -52,8 +52,8 @@ bool pf_lock_keeps();
 // True while the lock file's name still names the very file this run holds
 // locked: false once it was removed or replaced, when another run may have
 // made a new one and be working in the folder. Natively a lock file can be
-// removed while it is held; on Windows it cannot, but the file's name is
-// looked at all the same.
+// removed while it is held; on Windows it cannot (nobody can open it to
+// delete, rename or replace it), and this is always true.
 bool pf_lock_named();
 
 // The record the lock file keeps: the identity of the result that a run put

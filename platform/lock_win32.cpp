@@ -92,22 +92,9 @@ int pf_lock(const char* name) { return pf_lock_trying(name, try_lock); }
 
 bool pf_lock_keeps() { return lock_writable; }
 
-bool pf_lock_named() {
-  // Looked at without reading or writing it, which the share mode of 0 does
-  // not keep out. Only a name that is gone, or that names another file, is
-  // taken for lost: where the system cannot tell, the lock stands.
-  HANDLE h = CreateFileA(lock_name, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    DWORD error = GetLastError();
-    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
-  }
-  BY_HANDLE_FILE_INFORMATION held, named;
-  bool known = GetFileInformationByHandle(lock, &held) && GetFileInformationByHandle(h, &named);
-  CloseHandle(h);
-  return !known || (held.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
-                    held.nFileIndexHigh == named.nFileIndexHigh && held.nFileIndexLow == named.nFileIndexLow);
-}
+// Held with a share mode of 0, the file cannot be opened to be deleted,
+// renamed or replaced by anyone: its name cannot lose it.
+bool pf_lock_named() { return lock != INVALID_HANDLE_VALUE; }
 
 bool pf_lock_recall(PfFileId& id) {
   char record[kLockRecordSize];
@@ -130,7 +117,7 @@ bool pf_lock_keep(const PfFileId& id) {
 void pf_lock_drop() {
   if (lock == INVALID_HANDLE_VALUE) return;
   LARGE_INTEGER size;
-  bool remove = lock_made && GetFileSizeEx(lock, &size) && size.QuadPart == 0 && pf_lock_named();
+  bool remove = lock_made && GetFileSizeEx(lock, &size) && size.QuadPart == 0;
   // The file goes as the handle is closed: nobody has it open in between.
   // Where the system cannot do that (before Vista), it is deleted once let
   // go of, which fails harmlessly where another run has opened it since.
