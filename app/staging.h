@@ -9,31 +9,53 @@ inline constexpr const char* kHostName = "jwc_temp.txt";   // as the host leaves
 inline constexpr const char* kExchange = "JWC_TEMP.TXT";   // read, then receives the result
 inline constexpr const char* kWorkFile = "JWC_TEMP.$$$";   // the result being written
 inline constexpr const char* kLockFile = "chamfer.lock";   // held while a run works here
+// Where an older file of the host's that a killed run left under an
+// intermediate name is kept, in the folder, when a newer one is taken: the
+// first of them that nothing is under yet.
+inline constexpr const char* kKeptNames[] = {"chamfer_kept1.txt", "chamfer_kept2.txt", "chamfer_kept3.txt",
+                                             "chamfer_kept4.txt", "chamfer_kept5.txt", "chamfer_kept6.txt",
+                                             "chamfer_kept7.txt", "chamfer_kept8.txt", "chamfer_kept9.txt"};
 
 // The most lines an exchange file may have.
 inline constexpr unsigned kLineLimit = 50000;
 
 // Takes the directory's lock (a run that finds it held ends at once with
-// kExitStagingFailed, touching nothing), then renames the host's "jwc_temp.txt" to
+// kExitStagingFailed, touching nothing; so does a run whose lock file cannot
+// keep the record of the result), then renames the host's "jwc_temp.txt" to
 // "JWC_TEMP.TXT" by way of two intermediate names. When a later rename
 // fails, the file is renamed back to "jwc_temp.txt" and the run ends with
 // kExitStagingFailed, as when "JWC_TEMP.TXT" cannot be opened.
 //
+// A file that a killed run left under an intermediate name is taken on from
+// there where it is the newest file of the host's: there is no file under
+// the host's own name apart from "JWC_TEMP.TXT", and "JWC_TEMP.TXT" is not
+// there, or is the result a run put back and nothing has written it since,
+// or was last written before it; an older one under the second name is
+// kept first. Otherwise the host's newer file is taken, and every such file
+// is first kept under the first free one of kKeptNames (where none is free
+// the run ends with kExitStagingFailed, touching nothing more).
+//
 // When the first rename fails nothing changes its name. Where the host's file
 // is still there under its own name (and that is not "JWC_TEMP.TXT" too, as
 // on Windows) the run ends in the same way: it never works on another file.
-// With no host's file, a file that a killed run left under an intermediate
-// name is taken on from there, before any "JWC_TEMP.TXT". Last, the run works
-// on "JWC_TEMP.TXT" in place, unless that is the result a run put back and
-// nothing has written it since (on Windows, where it is the host's name
-// too, this is looked at first): the run then ends with kExitStagingFailed,
-// touching nothing, as a result holds no outline to chamfer.
+// Last, the run works on "JWC_TEMP.TXT" in place, unless that is the last
+// result (on Windows, where it is the host's name too, unless another file
+// stands under the host's name in a folder that tells case apart): the run
+// then ends with kExitStagingFailed, touching nothing, as a result holds no
+// outline to chamfer. With no exchange file at all it ends so too, and says
+// where the usage is.
+//
+// Every run that ends here leaves no file behind that it made: a lock file
+// it made, with no record in it, goes again.
 void stage_in();
 
 // Copies file `from` to `to` byte for byte and returns the number of lines it
 // holds, each piece of a long line counted as a line: at most kLineLimit + 1,
 // enough to tell that `from` is too long (the copy may then stop short).
-// A file or symbolic link named `to` is removed first (a directory is not).
+// A file named `to` is removed first, natively also a symbolic link (the
+// link itself); a directory is not, nor on Windows a link or reparse point,
+// and the run then ends as when `to` cannot be opened. Before that, it ends
+// where the lock file no longer names the file this run holds locked.
 // Ends the run with kExitStagingFailed when a file cannot be opened, read or
 // written.
 unsigned Tcopy(const char* from, const char* to);
@@ -43,5 +65,7 @@ unsigned Tcopy(const char* from, const char* to);
 // result, and keeps `result`, the work file's identity (nullptr when it is
 // not known), in the lock file for the next run. The work file is on the
 // disk already (tf_settle): the rename is the last step. Ends the run with
-// kExitStagingFailed when it cannot.
+// kExitStagingFailed when it cannot, when the record cannot be written, and
+// first where the lock file no longer names the file this run holds
+// locked: the input then stays whole in "JWC_TEMP.TXT".
 void put_back(const PfFileId* result);

@@ -119,6 +119,13 @@ chamfer_host_test(NAME e2e_harness_fails_a_wrong_case SCRIPT tests/e2e/run_case.
 chamfer_host_test(NAME e2e_harness_fails_a_case_it_cannot_honour SCRIPT tests/e2e/run_case.py
   ARGS ${E2E_HARNESS} ${PROJECT_SOURCE_DIR}/tests/e2e/guard/two_faults
   EXPECT_FAILURE "FAILED two_faults.*'fault' given twice: only one can apply")
+if(E2E_FAULT)
+  # ... and a case whose fault never comes about: it tests nothing, and the
+  # fault library says so.
+  chamfer_host_test(NAME e2e_harness_fails_a_fault_never_met SCRIPT tests/e2e/run_case.py
+    ARGS ${E2E_HARNESS} ${PROJECT_SOURCE_DIR}/tests/e2e/guard/fault_never_met
+    EXPECT_FAILURE "CHAMFER_FAULT=fopen:NOT_OPENED.TXT:1 never came about.*FAILED fault_never_met.*stderr differs")
+endif()
 chamfer_host_test(NAME e2e_harness_reads_case_files SCRIPT tests/e2e/harness_test.py)
 # The Shift_JIS table of the host's texts, entry by entry against code page
 # 932; and against a copy with one entry wrong, which it must fail.
@@ -329,9 +336,12 @@ if(E2E_FAULT OR CMAKE_CROSSCOMPILING)
   endif()
   set(RUNS_TESTS overlap kill)
   if(E2E_FAULT)
-    # Three runs over a lock file that loses its name: the fault library
-    # stops each one where the race needs it (natively only).
-    list(APPEND RUNS_TESTS three)
+    # Runs over a lock file that loses its name (deleted by hand while a run
+    # holds it, removed by the run that made it while another has it open,
+    # removed while three runs race for it): the fault library stops each
+    # run where the race needs it (natively only: on Windows a held lock
+    # file cannot be deleted, nor opened by another run).
+    list(APPEND RUNS_TESTS lost gone three)
   endif()
   foreach(test IN LISTS RUNS_TESTS)
     chamfer_host_test(NAME e2e_runs_${test} SCRIPT tests/e2e/runs_together.py

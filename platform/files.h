@@ -24,6 +24,14 @@ bool pf_rename(const char* from, const char* to);
 // before: `from` is not looked at again.
 bool pf_rename_own(const char* from, const char* to);
 
+// Gives file `from` the name `to` only where nothing is under `to` yet: a
+// file, a directory or a link there (natively also one that leads nowhere)
+// is never replaced, and the rename fails. `from` is one that this run has
+// looked at: it is not looked at again (natively a link is renamed itself).
+// On Windows it waits for a file held open as pf_rename does. Returns false
+// on failure.
+bool pf_rename_new(const char* from, const char* to);
+
 // pf_rename for the last step of a run, the result put in place of the input
 // in the current folder: the rename itself reaches the disk before it
 // returns (natively the folder is flushed after it; on Windows the move is
@@ -67,6 +75,15 @@ struct PfFileId {
 
 inline bool pf_same_file(const PfFileId& a, const PfFileId& b) {
   return a.volume == b.volume && a.index == b.index && a.size == b.size && a.time == b.time && a.time_ns == b.time_ns;
+}
+
+// True when `a` and `b` are one file of the file system, however either was
+// written since: the same volume and number there.
+inline bool pf_one_file(const PfFileId& a, const PfFileId& b) { return a.volume == b.volume && a.index == b.index; }
+
+// True when file `a` was last written after file `b`.
+inline bool pf_written_after(const PfFileId& a, const PfFileId& b) {
+  return a.time > b.time || (a.time == b.time && a.time_ns > b.time_ns);
 }
 
 // The identity of the regular file under `name` itself: a link has none (on

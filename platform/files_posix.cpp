@@ -25,6 +25,17 @@ bool pf_rename(const char* from, const char* to) { return std::rename(from, to) 
 // Natively a rename always acts on a link itself: nothing more to look at.
 bool pf_rename_own(const char* from, const char* to) { return pf_rename(from, to); }
 
+bool pf_rename_new(const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+  // A file system that cannot rename so is asked the other way.
+  if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+  // Another run cannot make a file under `to` while this one holds the
+  // lock: looking first is enough.
+  return !pf_exists(to) && std::rename(from, to) == 0;
+}
+
 bool pf_put_in_place(const char* from, const char* to) {
   if (std::rename(from, to) != 0) return false;
   // The new name lives in the folder: without the folder on the disk, a

@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/flush_win32.h"
 #include "platform/links_win32.h"
 #include "platform/retry.h"
 
 static_assert(kErrorAccessDenied == ERROR_ACCESS_DENIED);
 static_assert(kErrorSharingViolation == ERROR_SHARING_VIOLATION);
+
+PfFlushFn pf_flush_buffers = FlushFileBuffers;
 
 namespace {
 
@@ -23,6 +26,10 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 unsigned long move_replacing(const char* from, const char* to) {
   return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0 ? 0 : GetLastError();
+}
+
+unsigned long move_new(const char* from, const char* to) {
+  return MoveFileExA(from, to, 0) != 0 ? 0 : GetLastError();
 }
 
 unsigned long move_replacing_through(const char* from, const char* to) {
@@ -158,6 +165,13 @@ bool pf_rename_own(const char* from, const char* to) {
   return pf_rename_retrying(from, to, move_replacing, sleep_ms);
 }
 
+bool pf_rename_new(const char* from, const char* to) {
+  // Where anything is under `to` the move fails at once (a file that exists
+  // is no file held open). Under Wine a link that leads nowhere looks like
+  // nothing there, and is replaced itself.
+  return pf_rename_retrying(from, to, move_new, sleep_ms);
+}
+
 bool pf_put_in_place(const char* from, const char* to) {
   // The work file was made new by this run, and the input it replaces was
   // opened and looked at: neither is a link.
@@ -234,4 +248,4 @@ bool pf_stamp(std::FILE* f, PfFileId& id) {
   return true;
 }
 
-bool pf_sync(std::FILE* f) { return std::fflush(f) == 0 && FlushFileBuffers(handle_of(f)) != 0; }
+bool pf_sync(std::FILE* f) { return std::fflush(f) == 0 && pf_flush_buffers(handle_of(f)) != 0; }

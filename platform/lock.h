@@ -10,14 +10,20 @@
 // What pf_lock found.
 inline constexpr int kLockTaken = 0;   // this run holds the lock until it ends
 inline constexpr int kLockHeld = 1;    // another run holds it
-inline constexpr int kLockFailed = 2;  // the lock file cannot be made or opened
+inline constexpr int kLockFailed = 2;  // the lock file cannot be made or opened,
+                                       // or keeps losing its name
+// What one try of pf_lock may find besides: the file it opened or made lost
+// its name meanwhile (removed, another one made in its place). Never
+// returned by pf_lock, which tries again.
+inline constexpr int kLockLost = 3;
 
 // Takes the lock on file `name` in the current directory, making the file
 // when it is not there; never waits for it. The file stays when the run
 // ends, however it ends: it keeps the record below, and a file left there is
-// simply taken again by the next run. `name` is kept, not copied. A link
-// under `name` is never followed (on Windows, where the system shows it) and
-// fails the lock: nothing is made, opened or written through it.
+// simply taken again by the next run (a file that this run made and that
+// holds no record goes again with pf_lock_drop). `name` is kept, not copied.
+// A link under `name` is never followed (on Windows, where the system shows
+// it) and fails the lock: nothing is made, opened or written through it.
 //
 // Natively the lock is flock(2) on the file: the kernel drops it with the
 // last descriptor, so a killed run never leaves it held. On Windows the file
@@ -27,6 +33,29 @@ inline constexpr int kLockFailed = 2;  // the lock file cannot be made or opened
 // killed.
 int pf_lock(const char* name);
 
+// How pf_lock tries, the same on every platform: `try_once` (each platform's
+// own) until it finds anything but kLockLost, at most kLockTries times. A
+// file that loses its name that often cannot be opened to any purpose, as
+// when it is coming and going all the time, or where under Wine a link that
+// leads nowhere looks like nothing to open but is in the way of a file to
+// make: kLockFailed.
+inline constexpr int kLockTries = 8;
+using PfLockTry = int (*)(const char* name);
+int pf_lock_trying(const char* name, PfLockTry try_once);
+
+// True when the lock file taken can keep the record: it opened for writing
+// and has no other name (a file with other names is some other file too,
+// which would be written through). A lock file of another user's, a
+// read-only or immutable one, or one with a hard link elsewhere cannot.
+bool pf_lock_keeps();
+
+// True while the lock file's name still names the very file this run holds
+// locked: false once it was removed or replaced, when another run may have
+// made a new one and be working in the folder. Natively a lock file can be
+// removed while it is held; on Windows it cannot (nobody can open it to
+// delete, rename or replace it), and this is always true.
+bool pf_lock_named();
+
 // The record the lock file keeps: the identity of the result that a run put
 // back last. Only read and written while this run holds the lock.
 //
@@ -35,11 +64,20 @@ int pf_lock(const char* name);
 // as when no run had put back anything.
 bool pf_lock_recall(PfFileId& id);
 
-// Keeps `id` as the record, in place of the one before. Nothing is kept
-// where the lock file cannot be written (one left by another user, or one
-// that has other names too, whose other file would be written through):
-// there is then no record but the one before, if any.
-void pf_lock_keep(const PfFileId& id);
+// Keeps `id` as the record, in place of the one before. False when it could
+// not be written whole (a full disk, or a lock file that cannot keep it):
+// then the record may be cut short, which reads as none.
+bool pf_lock_keep(const PfFileId& id);
+
+// Lets go of the lock before the run ends, for a run that ends before it has
+// taken the exchange file. The lock file goes too where this run made it
+// and it is still empty (no record in it) and still under its name: a run
+// leaves no file behind that it made only for itself. Removed while it is
+// held, so that no other run can take it in between: natively a run that
+// has opened it meanwhile finds that it lost its name and makes a new one;
+// on Windows nobody can open it while it is held, and it goes as it is let
+// go of.
+void pf_lock_drop();
 
 // The record's bytes: one line of text, always the same length, ending with
 // a check of all the line before it, so that a record cut short, torn or

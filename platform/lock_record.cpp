@@ -16,6 +16,9 @@ namespace {
 constexpr char kPrefix[] = "chamfer result ";
 constexpr std::size_t kPrefixSize = sizeof kPrefix - 1;
 constexpr std::size_t kCheckAt = kLockRecordSize - 2 - 16;  // its 16 digits, then CR LF
+// The prefix, then VOLUME, INDEX, SIZE and TIME (16 digits each) and NS (8),
+// each with the blank after it, then CHECK and CR LF: the size says so.
+static_assert(kLockRecordSize == kPrefixSize + 4 * (16 + 1) + (8 + 1) + 16 + 2);
 
 std::uint64_t fnv1a(const char* p, std::size_t n) {
   std::uint64_t h = 14695981039346656037ull;

@@ -17,6 +17,12 @@
 //                               may come from fopen or from open and fdopen.
 //   CHAMFER_FAULT=fsync:NAME:K  the fsync of the file from the Kth opening
 //                               of NAME (by fopen or open) fails with EIO.
+//   CHAMFER_FAULT_UNMET=report  a fault asked for that never came about by
+//                               the end of the run (its call never made, its
+//                               bytes never reached) is said on standard
+//                               error, "fault library: CHAMFER_FAULT=...
+//                               never came about": a case whose fault misses
+//                               its call tests nothing.
 //   CHAMFER_SIGNAL=SIG:N        just before the Nth file call of the run, of
 //                               any name (open, fopen, fread, fwrite, fclose,
 //                               close, rename, unlink, flock, pread, pwrite,
@@ -54,6 +60,7 @@ int opens = 0;              // fopen calls on the name so far
 std::FILE* stream = nullptr;  // fread, fwrite: the stream of the Kth fopen
 long long passed = 0;       // bytes that went through it
 bool broken = false;        // its call has failed
+bool met = false;           // the fault has come about
 
 const Fault& the_fault() {
   if (fault.parsed) return fault;
@@ -110,7 +117,9 @@ bool on_name(const char* name) { return name != nullptr && std::strcmp(the_fault
 
 // True when this call of `call` on `name` is the one to fail.
 bool should_fail(const char* call, const char* name) {
-  return is_call(call) && on_name(name) && ++calls == the_fault().nth;
+  bool now = is_call(call) && on_name(name) && ++calls == the_fault().nth;
+  met = met || now;
+  return now;
 }
 
 // How many of `want` bytes may go through the chosen stream; 0 once they
@@ -120,10 +129,22 @@ std::size_t allowance(std::FILE* f, const char* call, std::size_t want, int erro
   long long left = the_fault().bytes - passed;
   if (left <= 0) {
     broken = true;
+    met = true;
     errno = error;
     return 0;
   }
   return want < static_cast<unsigned long long>(left) ? want : static_cast<std::size_t>(left);
+}
+
+// At the end of the run (exit runs it, a kill does not): a fault asked for
+// that never came about, said when CHAMFER_FAULT_UNMET asks for it.
+[[gnu::destructor]] void report_unmet() {
+  const char* spec = std::getenv("CHAMFER_FAULT");
+  const char* asked = std::getenv("CHAMFER_FAULT_UNMET");
+  if (spec == nullptr || asked == nullptr || std::strcmp(asked, "report") != 0 || met) return;
+  char line[400];
+  int n = std::snprintf(line, sizeof line, "fault library: CHAMFER_FAULT=%s never came about\n", spec);
+  if (n > 0) (void)!write(2, line, static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n) : sizeof line - 1);
 }
 
 template <typename F>
@@ -185,6 +206,7 @@ int close(int fd) {
 int fsync(int fd) {
   file_call();
   if (fd == sync_fd) {
+    met = true;
     errno = EIO;
     return -1;
   }
@@ -279,6 +301,7 @@ size_t fwrite(const void* data, size_t size, size_t count, FILE* f) {
   passed += static_cast<long long>(put * size);
   if (put < count) {
     broken = true;
+    met = true;
     errno = ENOSPC;
   }
   return put;

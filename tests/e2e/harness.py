@@ -43,6 +43,12 @@ DIRECTIVES = (
     Directive("readonly", PER_NAME, (CASE,), (
         ("readonly NAME", "make file NAME read-only (no write permission: on Windows its read-only "
                           "attribute) once the directory is laid out"),)),
+    Directive("hardlink", PER_NAME, (CASE,), (
+        ("hardlink NAME TO", "give file TO the second name NAME (a hard link: one file, two names) once the "
+                             "directory is laid out"),)),
+    Directive("age", PER_NAME, (CASE,), (
+        ("age NAME SECONDS", "set the last-write time of file NAME SECONDS seconds back from now once the "
+                             "directory is laid out (with rerun, when then/ writes NAME: once it is written)"),)),
     Directive("mkfifo", PER_NAME, (CASE,), (
         ("mkfifo NAME", "make a FIFO first (under Wine it is a pipe to the program)"),)),
     Directive("fifo", PER_NAME, (CASE,), (
@@ -52,7 +58,8 @@ DIRECTIVES = (
         ("numeric", "compare the numbers in files within TOLERANCE"),)),
     Directive("fault", ONCE, (CASE,), (
         ("fault CALL:NAME:N", "make the Nth call of CALL (fopen, rename) on file NAME fail (needs "
-                              "--fault-library; skipped where there is none)"),
+                              "--fault-library; skipped where there is none); a fault that never comes "
+                              "about is said on standard error, which fails the case"),
         ("fault CALL:NAME:K:B", "make CALL (fread, fwrite) on the Kth opening of NAME fail after B bytes "
                                 "(as above)"),
         ("fault fsync:NAME:K", "make the flush to the disk of the file from the Kth opening of NAME fail (as "
@@ -68,6 +75,10 @@ DIRECTIVES = (
                   "end with status 0, and the files of then/ are written into the folder (each into the file "
                   "of that name where there is one, emptied and written again as a program writes a file "
                   "anew; made otherwise); stdout, stderr and status are the second run's"),)),
+    Directive("recopy", PER_NAME, (CASE,), (
+        ("recopy NAME", "with rerun: between the runs, once then/ is written, file NAME is replaced by a copy "
+                        "of itself that keeps its last-write time (made under another name, then renamed over "
+                        "it): the same bytes and time, but another file"),)),
     Directive("chattr", PER_NAME, (CASE,), (
         ("chattr +i NAME", "make file NAME, or with \".\" the directory, immutable once the directory is laid "
                            "out (such a file cannot be written, renamed or replaced; in such a directory no "
@@ -173,13 +184,16 @@ def command(launcher, program, args):
     return launch(launcher, program) + list(args)
 
 
-def fault_env(library, fault=None):
+def fault_env(library, fault=None, unmet=False):
     """The environment of a run with the fault library loaded, making FAULT
-    happen when given."""
+    happen when given; with UNMET, a fault that never comes about is said on
+    standard error at the end of the run."""
     env = dict(os.environ)
     env["LD_PRELOAD"] = os.path.abspath(library)
     if fault is not None:
         env["CHAMFER_FAULT"] = fault
+    if unmet:
+        env["CHAMFER_FAULT_UNMET"] = "report"
     # A sanitizer runtime wants to come first; the fault library only wraps a
     # few calls and passes them on.
     env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
@@ -307,17 +321,41 @@ def lay_out(case, directives, work):
             os.mkfifo(os.path.join(work, d[1]))
     for name in named(directives, "readonly"):
         os.chmod(os.path.join(work, name), 0o444)
+    for d in directives:
+        if d[0] == "hardlink":
+            os.link(os.path.join(work, d[2]), os.path.join(work, d[1]))
+    later = set(load_tree(os.path.join(case, "then"))) if any(d[0] == "rerun" for d in directives) else set()
+    set_back(directives, work, lambda name: name not in later)
     return made
 
 
-def write_then(case, work):
+def set_back(directives, work, chosen):
+    """Sets the last-write time of each file an age directive names, where
+    chosen(name) holds, its seconds back from now."""
+    now = time.time()
+    for d in directives:
+        if d[0] == "age" and chosen(d[1]):
+            path = os.path.join(work, d[1])
+            os.utime(path, (os.stat(path).st_atime, now - float(d[2])), follow_symlinks=False)
+
+
+def write_then(case, work, directives=()):
     """Writes the case's then/ into WORK between two runs, into the very file
-    of each name where there is one, as a program that writes a file anew."""
-    for name, data in load_tree(os.path.join(case, "then")).items():
+    of each name where there is one, as a program that writes a file anew;
+    then sets back the times that age directives give those names, and makes
+    the copies that recopy directives ask for."""
+    written = load_tree(os.path.join(case, "then"))
+    for name, data in written.items():
         path = os.path.join(work, name)
         with open(path, "r+b" if os.path.isfile(path) else "wb") as f:
             f.truncate(0)
             f.write(data)
+    set_back(directives, work, lambda name: name in written)
+    for name in named(directives, "recopy"):
+        path = os.path.join(work, name)
+        copy = os.path.join(work, name + ".recopy")
+        shutil.copy2(path, copy)
+        os.replace(copy, path)
 
 
 # ---- tmpfs and chattr: set up, and released however the run ends -----------

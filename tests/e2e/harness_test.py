@@ -41,6 +41,9 @@ class Directives(unittest.TestCase):
                 (CASE, "note x\ndir a\ndir a\n", "'dir a' given twice"),
                 (CASE, "note x\nsymlink L a\nsymlink L b\n", "'symlink L' given twice"),
                 (CASE, "note x\nreadonly f\nreadonly f\n", "'readonly f' given twice"),
+                (CASE, "note x\nhardlink H a\nhardlink H b\n", "'hardlink H' given twice"),
+                (CASE, "note x\nage a 5\nage a 10\n", "'age a' given twice"),
+                (CASE, "note x\nrecopy a\nrecopy a\n", "'recopy a' given twice"),
                 (CASE, "note x\nmkfifo p\nmkfifo p\n", "'mkfifo p' given twice"),
                 (CASE, "note x\nfifo p\nfifo p\n", "'fifo p' given twice"),
                 (CASE, "note x\nchattr +i .\nchattr +a .\n", "'chattr .' given twice"),
@@ -58,7 +61,8 @@ class Directives(unittest.TestCase):
         for runner, text, count in (
                 (CASE, "note why\n\nplatform linux\nplatform windows\nmkdir a\nmkdir b\ndir a\ndir c\n"
                        "symlink L a\nsymlink M a\nreadonly f\nreadonly g\nmkfifo p\nmkfifo q\nfifo p\nfifo r\n"
-                       "chattr +i a\nchattr +i .\nfault fopen:A:1\ntmpfs 64k free=4096\nnumeric\nrerun\n", 21),
+                       "chattr +i a\nchattr +i .\nfault fopen:A:1\ntmpfs 64k free=4096\nnumeric\nrerun\n"
+                       "hardlink H a\nhardlink I a\nage a 5\nage b 5\nrecopy a\nrecopy b\n", 27),
                 (LOCK, "note why\nhold JWC_TEMP.TXT 300\n", 2)):
             with self.subTest(runner=runner):
                 got = parse(text, runner)

@@ -68,14 +68,18 @@ def reason(text):
 
 
 def write_case(name, note, inputs, expect, args=(), stdout=b"", stderr=b"", status=0, directives=(),
-               variants=None):
-    """variants: {platform: {"expect": {...}, "stderr": b"", "status": N}} for
-    outcomes that differ by platform. Every run of these takes the folder's
-    lock, whose file then stays: each expected folder holds it."""
-    lock = {"chamfer.lock": b""}
+               variants=None, lock=True):
+    """variants: {platform: {"expect": {...}, "stderr": b"", "status": N,
+    "lock": False}} for outcomes that differ by platform. Every run of these
+    takes the folder's lock, whose file then stays (each expected folder
+    holds it), but for a run that ends before it has taken the exchange
+    file (lock, or "lock" of a variant, False): the lock file it made goes
+    again."""
+    def with_lock(files, kept):
+        return dict(files, **{"chamfer.lock": b""}) if kept else dict(files)
     if expect is not None or not any("expect" in v for v in (variants or {}).values()):
-        expect = dict(expect or {}, **lock)
-    variants = {p: dict(v, expect=dict(v["expect"], **lock)) if "expect" in v else v
+        expect = with_lock(expect or {}, lock)
+    variants = {p: dict(v, expect=with_lock(v["expect"], v.get("lock", lock))) if "expect" in v else v
                 for p, v in (variants or {}).items()}
     folder = os.path.join(CASES, name)
     if os.path.isdir(folder):
@@ -260,13 +264,17 @@ def hostile():
                {"jwc_temp.txt": TRIANGLE}, {"JWC_TEMP.TXT": triangle(10.0, legs=True) + NO_ATTRIBUTES},
                args=args, stderr=b"\n illegal Option.\n" * illegal)
 
-    # Files left by a crashed run: replaced, and the run goes on as usual.
+    # Files left by a crashed run: the stale work file is replaced; the
+    # files under the intermediate names, older than the host's, are kept
+    # under the first free names, the older first; the run goes on as usual.
     result = triangle(5.0) + NO_ATTRIBUTES
     write_case("stale_files_from_crashed_run",
-               "stale intermediate and work files of a crashed run are replaced; the result is the host's file's",
+               "a crashed run's stale work file is replaced and its older intermediate files kept as chamfer_kept1.txt "
+               "and chamfer_kept2.txt, the older first; the result is the host's file's",
                {"jwc_temp.txt": TRIANGLE, "JWC_x2x2.$$": b"stale first\r\n", "JWC_x2x2.$$$": b"stale second\r\n",
                 "JWC_TEMP.$$$": b"hp1 9 9\r\nstale work\r\n"},
-               {"JWC_TEMP.TXT": result})
+               {"JWC_TEMP.TXT": result, "chamfer_kept1.txt": b"stale second\r\n", "chamfer_kept2.txt": b"stale first\r\n"},
+               directives=["age JWC_x2x2.$$ 60", "age JWC_x2x2.$$$ 120"])
     write_case("stale_exchange_beside_host_file",
                "a stale JWC_TEMP.TXT beside the host's jwc_temp.txt is replaced by it (two names only where case counts)",
                {"jwc_temp.txt": TRIANGLE, "JWC_TEMP.TXT": b"# stale\r\nhp1 1 1\r\n"},
@@ -279,7 +287,7 @@ def hostile():
     write_case("stale_directory_first_name",
                "a directory named JWC_x2x2.$$ stops the first rename: the host's file keeps its name",
                {"jwc_temp.txt": TRIANGLE}, None, directives=["mkdir JWC_x2x2.$$"],
-               variants={"linux": {"expect": {"jwc_temp.txt": TRIANGLE},
+               variants={"linux": {"expect": {"jwc_temp.txt": TRIANGLE}, "lock": False,
                                    "stderr": b"Cannot open file: JWC_TEMP.TXT \n", "status": 255},
                          "windows": {"expect": {"jwc_temp.txt": result}}})
 
@@ -297,7 +305,7 @@ def mends():
     write_case("stale_directory_second_name",
                "a directory named JWC_x2x2.$$$ stops the second rename: the file is renamed back to jwc_temp.txt",
                {"jwc_temp.txt": TRIANGLE}, {"jwc_temp.txt": TRIANGLE}, directives=["mkdir JWC_x2x2.$$$"],
-               stderr=b"Cannot open file: JWC_TEMP.TXT \n", status=255)
+               stderr=b"Cannot open file: JWC_TEMP.TXT \n", status=255, lock=False)
     # A stale work file that is a link: the link goes, what it points to stays.
     write_case("stale_work_file_link",
                "a stale JWC_TEMP.$$$ that links to another file is removed, never written through",

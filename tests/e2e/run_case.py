@@ -31,6 +31,11 @@ The directives (the harness's table, harness.DIRECTIVES):
     readonly NAME        make file NAME read-only (no write permission: on
                          Windows its read-only attribute) once the directory is
                          laid out
+    hardlink NAME TO     give file TO the second name NAME (a hard link: one
+                         file, two names) once the directory is laid out
+    age NAME SECONDS     set the last-write time of file NAME SECONDS seconds
+                         back from now once the directory is laid out (with
+                         rerun, when then/ writes NAME: once it is written)
     mkfifo NAME          make a FIFO first (under Wine it is a pipe to the
                          program)
     fifo NAME            a FIFO the folder must hold afterwards (when none is
@@ -38,7 +43,8 @@ The directives (the harness's table, harness.DIRECTIVES):
     numeric              compare the numbers in files within TOLERANCE
     fault CALL:NAME:N    make the Nth call of CALL (fopen, rename) on file NAME
                          fail (needs --fault-library; skipped where there is
-                         none)
+                         none); a fault that never comes about is said on
+                         standard error, which fails the case
     fault CALL:NAME:K:B  make CALL (fread, fwrite) on the Kth opening of NAME
                          fail after B bytes (as above)
     fault fsync:NAME:K   make the flush to the disk of the file from the Kth
@@ -57,6 +63,11 @@ The directives (the harness's table, harness.DIRECTIVES):
                          emptied and written again as a program writes a file
                          anew; made otherwise); stdout, stderr and status are
                          the second run's
+    recopy NAME          with rerun: between the runs, once then/ is written,
+                         file NAME is replaced by a copy of itself that keeps
+                         its last-write time (made under another name, then
+                         renamed over it): the same bytes and time, but another
+                         file
     chattr +i NAME       make file NAME, or with "." the directory, immutable
                          once the directory is laid out (such a file cannot be
                          written, renamed or replaced; in such a directory no
@@ -64,8 +75,8 @@ The directives (the harness's table, harness.DIRECTIVES):
 
     A case fails, before anything runs, on an unknown directive and on one
     given twice where only one can apply: note, numeric, fault, tmpfs and
-    rerun once; platform, mkdir, dir, symlink, readonly, mkfifo, fifo and
-    chattr once for each name.
+    rerun once; platform, mkdir, dir, symlink, readonly, hardlink, age,
+    mkfifo, fifo, recopy and chattr once for each name.
 
 Cases with tmpfs or chattr need root and are skipped without it or where the
 mount or the flag cannot be made; the mount is taken down and the flags undone
@@ -108,7 +119,7 @@ def main():
     try:
         runnable(given, platform, opts.fault_library)
         faults = named(given, "fault")
-        env = fault_env(opts.fault_library, faults[0]) if faults else None
+        env = fault_env(opts.fault_library, faults[0], unmet=True) if faults else None
         args = read(os.path.join(case, "args")).decode("utf-8").splitlines()
         work, made, filler = set_up(case, given)
     except Skipped as why:
@@ -123,7 +134,7 @@ def main():
     if any(d[0] == "rerun" for d in given):
         if proc.returncode != 0:
             failures.append("the first run ended with status %d: %r" % (proc.returncode, proc.stderr[:200]))
-        write_then(case, work)
+        write_then(case, work, given)
         proc = run()
     thaw()
     failures += check_run(proc, case, platform)

@@ -4,6 +4,8 @@ one exchange file: nothing may be lost and success never reported wrongly.
 
     runs_together.py overlap --program PATH [--launcher CMD] [--fault-library LIB]
     runs_together.py kill    --program PATH [--launcher CMD] [--fault-library LIB]
+    runs_together.py lost    --program PATH --fault-library LIB
+    runs_together.py gone    --program PATH --fault-library LIB
     runs_together.py three   --program PATH --fault-library LIB
         [--measure] [--wrong-result]
 
@@ -16,6 +18,19 @@ directory event of its run (under Wine, watched with inotifywait).
 
 kill: a run killed (SIGKILL) at each of its file calls (natively) or at each
 rename of its file (under Wine), then a second run.
+
+lost (natively): chamfer.lock deleted (by hand, say) while a run A holds it,
+and a second run B started, which makes a new one. A stopped once its work
+file holds the whole result, B stopped once it has emptied its own work file
+under the same name, then A goes on: A must see that its lock file lost its
+name and end with that message before it puts anything in place, touching
+nothing; B then finishes. And A stopped as soon as it holds the lock, B run
+to its end, then A: A must not chamfer B's result again.
+
+gone (natively): a run A in a folder without an exchange file, which made the
+lock file, removes it as it ends, while a run B has it open and is about to
+lock it; then the host writes its file. B must lock a file that has the name
+(its own, made anew), not the one A removed, and finish; A leaves nothing.
 
 three (natively): the race of three runs over a lock file that loses its name.
 B is stopped once it has opened chamfer.lock and before it locks it; the file
@@ -58,6 +73,10 @@ LOCK = "chamfer.lock"
 OWN_GROUP = {"process_group": 0} if sys.version_info >= (3, 11) else {"preexec_fn": os.setpgrp}
 HELD = b"Another run of chamfer is working in this folder (it holds chamfer.lock): try again once it has ended \n"
 LAST = b"JWC_TEMP.TXT holds the result of the last run: the CAD program has written no new exchange file \n"
+LOST = (b"The lock file chamfer.lock was deleted or replaced while chamfer worked: this run stops, leaving the files "
+        b"as they are; start chamfer again \n")
+NONE = (b"Cannot open file: JWC_TEMP.TXT \n"
+        b"No jwc_temp.txt was found in this folder: chamfer /? shows how to use chamfer \n")
 LEFT = {"JWC_TEMP.TXT", LOCK}
 # Comment lines and their widths: natively a few reads and writes of each file;
 # under Wine, a run long enough to be caught in the middle.
@@ -183,18 +202,20 @@ def fresh(runner):
     return base, work
 
 
-def refused(p):
-    """True when run p ended with one of the messages of a run that touches nothing."""
-    return p.status in (-1, 255) and p.stderr in (HELD, LAST)
+def refused(p, also=()):
+    """True when run p ended with one of the messages of a run that touches
+    nothing (or one of ALSO)."""
+    return p.status in (-1, 255) and p.stderr in (HELD, LAST) + tuple(also)
 
 
-def outcome(runner, runs, work):
+def outcome(runner, runs, work, also=()):
     """The faults of runs over one input that have all ended, and whether
-    the host's data were lost or a success reported wrongly."""
+    the host's data were lost or a success reported wrongly; ALSO: the further
+    messages of a run that touches nothing that these runs may end with."""
     faults = []
     ok = [p for p in runs if p.status == 0]
     for p in runs:
-        if p.status != 0 and not refused(p):
+        if p.status != 0 and not refused(p, also):
             faults.append("a run ended with status %d and %r" % (p.status, p.stderr[:120]))
     files = listing(work)
     final = files.get("JWC_TEMP.TXT")
@@ -466,9 +487,169 @@ def three(runner, report):
     return "1 race, %d faults" % len(faults), len(faults)
 
 
+def first_stop(runner, wanted, layout=None):
+    """The first file call k at which a run started in a fresh folder (laid out
+    by LAYOUT, or holding the input as jwc_temp.txt) and stopped there finds
+    wanted(run, folder) true; None when the run ends first. Every run tried
+    is killed and its folder removed: only the number is kept."""
+    for k in range(1, 400):
+        base, work = fresh(runner)
+        if layout:
+            os.remove(os.path.join(work, "jwc_temp.txt"))
+            layout(work)
+        proc = runner.start(work, "STOP:%d" % k, "probe")
+        stopped = runner.wait(proc, stopped=True)
+        found = stopped and wanted(proc, work)
+        if stopped:
+            os.kill(proc.pid, signal.SIGKILL)
+            runner.wait(proc)
+        shutil.rmtree(base)
+        if not stopped:
+            return None
+        if found:
+            return k
+    return None
+
+
+def stopped_at(runner, work, k, tag):
+    """Starts a run in WORK that stops at its k-th file call; returns it
+    stopped, or None when it ended first."""
+    proc = runner.start(work, "STOP:%d" % k, tag)
+    return proc if runner.wait(proc, stopped=True) else None
+
+
+def lost(runner, report):
+    """A's lock file deleted while A works and B started; both orders of what
+    comes then."""
+    if runner.wine:
+        raise SystemExit("a lock file deleted while a run holds it: natively only (on Windows it cannot be)")
+    lock_of = lambda work: os.path.join(work, LOCK)
+    races = faults_total = 0
+
+    def finished_work_file(p, work):
+        files = listing(work)
+        return holds_flock(p.pid, lock_of(work)) and files.get("JWC_TEMP.$$$") == runner.result and \
+            files.get("JWC_TEMP.TXT") == runner.input
+
+    def own_work_file_emptied(p, work):
+        return holds_flock(p.pid, lock_of(work)) and listing(work).get("JWC_TEMP.$$$") == b"" and \
+            has_open(p.pid, os.path.join(work, "JWC_TEMP.$$$"))
+
+    def beside_a_finished_work_file(work):
+        for name, data in (("JWC_TEMP.TXT", runner.input), ("JWC_TEMP.$$$", runner.result)):
+            with open(os.path.join(work, name), "wb") as f:
+                f.write(data)
+
+    def just_locked(p, work):
+        return holds_flock(p.pid, lock_of(work)) and set(listing(work)) == {"jwc_temp.txt", LOCK}
+
+    # 1: A's work file finished, B's emptied under the same name, then A.
+    ka = first_stop(runner, finished_work_file)
+    kb = first_stop(runner, own_work_file_emptied, beside_a_finished_work_file)
+    faults = []
+    if ka is None or kb is None:
+        faults.append("no point where A's work file is finished (%s) or B's emptied (%s)" % (ka, kb))
+    else:
+        base, work = fresh(runner)
+        a = stopped_at(runner, work, ka, "a")
+        os.remove(lock_of(work))
+        b = stopped_at(runner, work, kb, "b")
+        if a is None or b is None or not own_work_file_emptied(b, work):
+            faults.append("A or B did not stop where the race needs it")
+        if a is not None:
+            at_pause = listing(work)
+            os.kill(a.pid, signal.SIGCONT)
+            runner.wait(a)
+            if a.stderr != LOST:
+                faults.append("A, whose lock file lost its name, ended with status %d and %r, not the lost lock's "
+                              "message" % (a.status, a.stderr[:120]))
+            if listing(work) != at_pause:
+                faults.append("A changed the folder once its lock file had lost its name")
+        if b is not None:
+            os.kill(b.pid, signal.SIGCONT)
+            runner.wait(b)
+        if a is not None and b is not None:
+            more, bad = outcome(runner, [a, b], work, (LOST,))
+            faults += more
+        shutil.rmtree(base)
+    report("A stopped with its work file finished, its lock file deleted, B stopped with its own work file "
+           "emptied, then A: %s" % ("; ".join(faults) or "ok"))
+    races += 1
+    faults_total += len(faults)
+
+    # 2: A stopped as soon as it holds the lock, B run to its end, then A.
+    faults = []
+    ka = first_stop(runner, just_locked)
+    if ka is None:
+        faults.append("no point where A holds the lock and has moved nothing")
+    else:
+        base, work = fresh(runner)
+        a = stopped_at(runner, work, ka, "a")
+        os.remove(lock_of(work))
+        b = runner.alone(work)
+        if a is None:
+            faults.append("A did not stop where the race needs it")
+        else:
+            at_pause = listing(work)
+            os.kill(a.pid, signal.SIGCONT)
+            runner.wait(a)
+            if a.stderr != LOST:
+                faults.append("A, whose lock file lost its name, ended with status %d and %r, not the lost lock's "
+                              "message" % (a.status, a.stderr[:120]))
+            if listing(work) != at_pause:
+                faults.append("A changed the folder once its lock file had lost its name")
+            more, bad = outcome(runner, [a, b], work, (LOST,))
+            faults += more
+        shutil.rmtree(base)
+    report("A stopped holding the lock, its lock file deleted, B run to its end, then A: %s"
+           % ("; ".join(faults) or "ok"))
+    races += 1
+    faults_total += len(faults)
+    return "%d races, %d faults" % (races, faults_total), faults_total
+
+
+def gone(runner, report):
+    """A removes the lock file it made while B has it open, unlocked."""
+    if runner.wine:
+        raise SystemExit("a lock file removed while another run has it open: natively only")
+    base, work = fresh(runner)
+    os.remove(os.path.join(work, "jwc_temp.txt"))
+    lock = os.path.join(work, LOCK)
+    faults = []
+    # A's point is found in folders of its own: a run killed there before it
+    # holds the lock may leave a lock file it made, which A would then not
+    # have made.
+    ka = first_stop(runner, lambda p, folder: holds_flock(p.pid, os.path.join(folder, LOCK)), lambda folder: None)
+    a = ka and stopped_at(runner, work, ka, "a")
+    b = a and stopped_when(runner, work, "b", lambda p: has_open(p.pid, lock) and not holds_flock(p.pid, lock))
+    if a is None or b is None:
+        faults.append("A never held the lock, or B never had it open unlocked")
+    else:
+        os.kill(a.pid, signal.SIGCONT)
+        runner.wait(a)
+        if a.stderr != NONE:
+            faults.append("A, in a folder without an exchange file, ended with status %d and %r" % (a.status, a.stderr[:160]))
+        if listing(work):
+            faults.append("A left %s behind" % ", ".join(listing(work)))
+        with open(os.path.join(work, "jwc_temp.txt"), "wb") as f:
+            f.write(runner.input)
+        os.kill(b.pid, signal.SIGCONT)
+        runner.wait(b)
+        more, bad = outcome(runner, [b], work)
+        faults += more
+    for p in (a, b):
+        if p is not None and p.returncode is None:
+            os.kill(p.pid, signal.SIGKILL)
+            runner.wait(p)
+    report("A, without an exchange file, removes its lock file while B has it open unlocked; then the host's "
+           "file: %s" % ("; ".join(faults) or "ok"))
+    shutil.rmtree(base)
+    return "1 race, %d faults" % len(faults), len(faults)
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("test", choices=["overlap", "kill", "three"])
+    parser.add_argument("test", choices=["overlap", "kill", "lost", "gone", "three"])
     parser.add_argument("--program", required=True)
     parser.add_argument("--launcher", default="")
     parser.add_argument("--fault-library", default="")
@@ -477,7 +658,8 @@ def main():
     opts = parser.parse_args()
     runner = Runner(opts)
     started = time.monotonic()
-    summary, failed = {"overlap": overlap, "kill": kill, "three": three}[opts.test](runner, print)
+    summary, failed = {"overlap": overlap, "kill": kill, "lost": lost, "gone": gone,
+                       "three": three}[opts.test](runner, print)
     print("%s: %s in %.1f s" % (opts.test, summary, time.monotonic() - started))
     if failed and not opts.measure:
         print("FAILED %s: %s" % (opts.test, summary))
