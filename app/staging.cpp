@@ -108,13 +108,15 @@ void stage_in() {
   int k = stranded();
   // The host's file under its own name, apart from "JWC_TEMP.TXT": natively
   // anything there. On Windows the host's name answers to "JWC_TEMP.TXT" as
-  // well, unless the folder tells case apart: then it is another file there.
+  // well, unless the folder tells case apart: then it is another file there,
+  // or the only one.
   // Looked at only where it decides anything: beside the last result or a
   // stranded file.
   PfFileId host;
-  bool host_apart = (k != 0 || last_result) &&
-                    (kNamesIgnoreCase ? in_place && pf_file_id(kHostName, host) && !pf_one_file(host, exchange)
-                                      : pf_exists(kHostName));
+  bool host_there =
+      (k != 0 || last_result) && (kNamesIgnoreCase ? pf_file_id(kHostName, host) : pf_exists(kHostName));
+  bool one_file = kNamesIgnoreCase && host_there && in_place && pf_one_file(host, exchange);
+  bool host_apart = host_file_apart(kNamesIgnoreCase, host_there, in_place, one_file);
 
   // A run killed half-way left the host's file under an intermediate name.
   // It is taken up, its renames replacing whatever "JWC_TEMP.TXT" holds,

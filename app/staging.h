@@ -16,6 +16,16 @@ inline constexpr const char* kKeptNames[] = {"chamfer_kept1.txt", "chamfer_kept2
                                              "chamfer_kept4.txt", "chamfer_kept5.txt", "chamfer_kept6.txt",
                                              "chamfer_kept7.txt", "chamfer_kept8.txt", "chamfer_kept9.txt"};
 
+// Whether a file of the host's under its own name stands apart from
+// "JWC_TEMP.TXT", with `host` saying that something is under the host's
+// name (natively anything; on Windows a file): natively always; where names
+// ignore case (Windows) only when "JWC_TEMP.TXT" is not there (`exchange`)
+// or opens another file (`one_file` false), as in a folder that tells case
+// apart. Where both names open one file, that file is "JWC_TEMP.TXT".
+constexpr bool host_file_apart(bool ignore_case, bool host, bool exchange, bool one_file) {
+  return host && (!ignore_case || !exchange || !one_file);
+}
+
 // The most lines an exchange file may have.
 inline constexpr unsigned kLineLimit = 50000;
 
