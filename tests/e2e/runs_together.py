@@ -518,6 +518,21 @@ def stopped_at(runner, work, k, tag):
     return proc if runner.wait(proc, stopped=True) else None
 
 
+def resume_lost(runner, a, work):
+    """Lets run A, stopped, go on once its lock file has lost its name: it
+    must end with the lost lock's message and leave the folder as it was."""
+    faults = []
+    at_pause = listing(work)
+    os.kill(a.pid, signal.SIGCONT)
+    runner.wait(a)
+    if a.stderr != LOST:
+        faults.append("A, whose lock file lost its name, ended with status %d and %r, not the lost lock's "
+                      "message" % (a.status, a.stderr[:120]))
+    if listing(work) != at_pause:
+        faults.append("A changed the folder once its lock file had lost its name")
+    return faults
+
+
 def lost(runner, report):
     """A's lock file deleted while A works and B started; both orders of what
     comes then."""
@@ -557,14 +572,7 @@ def lost(runner, report):
         if a is None or b is None or not own_work_file_emptied(b, work):
             faults.append("A or B did not stop where the race needs it")
         if a is not None:
-            at_pause = listing(work)
-            os.kill(a.pid, signal.SIGCONT)
-            runner.wait(a)
-            if a.stderr != LOST:
-                faults.append("A, whose lock file lost its name, ended with status %d and %r, not the lost lock's "
-                              "message" % (a.status, a.stderr[:120]))
-            if listing(work) != at_pause:
-                faults.append("A changed the folder once its lock file had lost its name")
+            faults += resume_lost(runner, a, work)
         if b is not None:
             os.kill(b.pid, signal.SIGCONT)
             runner.wait(b)
@@ -590,14 +598,7 @@ def lost(runner, report):
         if a is None:
             faults.append("A did not stop where the race needs it")
         else:
-            at_pause = listing(work)
-            os.kill(a.pid, signal.SIGCONT)
-            runner.wait(a)
-            if a.stderr != LOST:
-                faults.append("A, whose lock file lost its name, ended with status %d and %r, not the lost lock's "
-                              "message" % (a.status, a.stderr[:120]))
-            if listing(work) != at_pause:
-                faults.append("A changed the folder once its lock file had lost its name")
+            faults += resume_lost(runner, a, work)
             more, bad = outcome(runner, [a, b], work, (LOST,))
             faults += more
         shutil.rmtree(base)
