@@ -46,7 +46,7 @@ include(GoogleTest)
 # Every NAME_test.cpp beside the code, found anew when one is added.
 file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/*/*_test.cpp)
 add_executable(unit_tests ${UNIT_TEST_SOURCES} tests/support.cpp)
-target_link_libraries(unit_tests PRIVATE chamfer_core GTest::gtest_main)
+target_link_libraries(unit_tests PRIVATE chamfer_core chamfer_other_records GTest::gtest_main)
 gtest_discover_tests(unit_tests
   DISCOVERY_MODE PRE_TEST
   DISCOVERY_TIMEOUT 120
