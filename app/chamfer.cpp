@@ -7,6 +7,9 @@
 #include "geometry/refusal.h"
 #include "state/state.h"
 
+// The run stores as many points as an outline can have.
+static_assert(HPmax == kMaxPoints);
+
 namespace {
 
 Point P(int k) { return Point{run.PX[k], run.PY[k]}; }
@@ -78,27 +81,26 @@ Corners plan_chamfer(const CutRule& rule) {
   return cut_corners(points, run.iPOINTcnt, rule);
 }
 
-int TOBARIKU() {
+Reason TOBARIKU() {
   CutRule rule = chamfer_rule();
   Corners c = plan_chamfer(rule);
   // Records over the count are refused before their points are looked at:
   // only the reason is traced then.
   if (traces_input() && !is_count_refusal(c.reason.refusal)) trace_input();
-  run.refusal = c.reason;
   if (c.reason.refusal != Refusal::kNone) {
     if (traces_input()) trace_refusal(c.reason);
-    return 1;
+    return c.reason;
   }
   if (traces_input()) trace_sharp(c, rule.round);
   trace_count(c, rule.size);
   draw_outline(c);
-  return 0;
+  return c.reason;
 }
 
-const char* host_reason() {
+const char* host_reason(const Reason& why) {
   static char text[kRefusalTextMax];
   static char sjis[kHostReasonMax + 1];
-  refusal_text(text, sizeof text, run.refusal, points_without_record(), Language::kJapanese);
+  refusal_text(text, sizeof text, why, points_without_record(), Language::kJapanese);
   sjis_from_utf8(sjis, sizeof sjis, text);
   return sjis;
 }

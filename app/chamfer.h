@@ -21,24 +21,23 @@ Corners plan_chamfer(const CutRule& rule);
 
 // Draws the outline through points 1 to run.iPOINTcnt with every corner cut
 // off (under /p, those that fit), writing the segments with Sen and, under
-// /k, each corner's round with Kdci. Returns 0
-// when the segments were written, 1 when the points cannot be cut (nothing
-// is written then, and run.refusal says why). From test level 1 on, it
-// prints its input, a line "# left sharp: ..." for each corner left sharp,
-// and when it refuses the reason on a line "# refused: ...".
+// /k, each corner's round with Kdci. Returns what it decided: no refusal
+// when the segments were written, otherwise why the points cannot be cut
+// (nothing is written then). From test level 1 on, it prints its input, a
+// line "# left sharp: ..." for each corner left sharp, and when it refuses
+// the reason on a line "# refused: ...".
 //
 // The rule is chamfer_rule(); run.Men keeps what the options gave. The
 // points are left as read: an outline that closes is closed in the
 // geometry's own copy of them.
-int TOBARIKU();
+Reason TOBARIKU();
 
-// The reason of the chamfer's last refusal as the host's result gives it
-// under /r: in Japanese, in Shift_JIS, at most kHostReasonMax bytes, so that
+// The reason `why` of a refusal as the host's result gives it under /r: in Japanese, in Shift_JIS, at most kHostReasonMax bytes, so that
 // the record it goes into is one line the host reads whole.
 inline constexpr int kHostReasonMax = 250;
 // That record, "h# " and the reason, with its line end: one piece.
 static_assert(sizeof "h# " - 1 + kHostReasonMax + sizeof "\n" - 1 == kPieceMax);
-const char* host_reason();
+const char* host_reason(const Reason& why);
 
 // The points of the outline that no point record gave, as bits 1 to HPmax:
 // such a point stands at 0, 0.

@@ -18,7 +18,8 @@ struct Pt {
 };
 
 struct Result {
-  int status;
+  int status;         // 0 drawn, 1 refused
+  Reason reason;      // what the chamfer decided
   std::string out;    // the work file
   std::string trace;  // standard output
 };
@@ -44,7 +45,8 @@ Result chamfer() {
   begin_output();
   testing::internal::CaptureStdout();
   Result r;
-  r.status = TOBARIKU();
+  r.reason = TOBARIKU();
+  r.status = r.reason.refusal != Refusal::kNone ? 1 : 0;
   r.trace = testing::internal::GetCapturedStdout();
   r.out = end_output();
   return r;
@@ -366,7 +368,7 @@ TEST_F(Chamfer, PartialWithEveryCornerSharpDrawsTheSides) {
 TEST_F(Chamfer, ReasonForTheHost) {
   Result r = cut({{0, 0}, {100, 0}, {100, 100}, {96, 100}});
   ASSERT_EQ(r.status, 1);
-  EXPECT_EQ(std::string(host_reason()),
+  EXPECT_EQ(std::string(host_reason(r.reason)),
             "\x93_3\x81|\x93_4\x8A\xD4\x82\xCC\x95\xD3\x82\xCC\x92\xB7\x82\xB3 4.000 \x82\xAA\x95\x9D\x82\xCC"
             "2\x94{\x81i10.000\x81j\x96\xA2\x96\x9E\x82\xCC\x82\xBD\x82\xDF\x81"
             "A\x96\xCA\x8E\xE6\x82\xE8\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1");
@@ -377,10 +379,11 @@ TEST_F(Chamfer, ReasonForTheHost) {
   init_run_state();
   run.iPOINTcnt = 19;
   run.hasRecord[1] = true;
-  run.refusal.refusal = Refusal::kCutsPastSide;
-  run.refusal.from = 12, run.refusal.to = 13, run.refusal.length = 100, run.refusal.needed = 10;
-  run.refusal.cutters = 2, run.refusal.cutter[0] = 12, run.refusal.cutter[1] = 13;
-  std::string reason = host_reason();
+  Reason why;
+  why.refusal = Refusal::kCutsPastSide;
+  why.from = 12, why.to = 13, why.length = 100, why.needed = 10;
+  why.cutters = 2, why.cutter[0] = 12, why.cutter[1] = 13;
+  std::string reason = host_reason(why);
   EXPECT_EQ(reason.size(), 249u);
   // Cut between characters: every lead byte has its second byte.
   for (std::size_t k = 0; k < reason.size(); ++k) {

@@ -11,8 +11,9 @@
 int run_exchange(unsigned jd_xmax) {
   JW_PATTERN(jd_xmax, kLineLimit);
   if (run.fp.failed) return kExitResultFailed;
-  int status = TOBARIKU();
-  if (status > 0) ChamferFailOut(run.isReason ? host_reason() : nullptr);
+  Reason why = TOBARIKU();
+  int status = why.refusal != Refusal::kNone ? 1 : 0;
+  if (status > 0) ChamferFailOut(run.isReason ? host_reason(why) : nullptr);
 
   if (traces_records()) {
     std::printf("# ------------------ main() Pattern1 end file closing ------------------ \n");

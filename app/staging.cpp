@@ -5,7 +5,7 @@
 #include "platform/files.h"
 #include "platform/lock.h"
 #include "platform/textfile.h"
-#include "state/state.h"
+#include "state/exit.h"
 
 namespace {
 

@@ -272,7 +272,7 @@ void check_result(const std::uint8_t* in, std::size_t in_n, const char* r, std::
   const bool trailer = traces_run();
   // Under the drafter's rules an outline drawn may have nothing left to draw:
   // every line of it a point (a width of 0, points on one spot).
-  const bool drawn_as_dots = drafters && run.refusal.refusal == Refusal::kNone;
+  const bool drawn_as_dots = drafters && plan_chamfer(rule).reason.refusal == Refusal::kNone;
   if (segments == 0 && !drawn_as_dots) {
     const std::string fail_lines[2] = {
         "h# TOBARIKU \x83\x7C\x83\x43\x83\x93\x83\x67\x8A\xD4\x8A\x75\x82\xAA\x92\x5A\x82\xAD\x82\xC4"

@@ -87,12 +87,12 @@ bool refuses(const Reason& why) { return why.refusal != Refusal::kNone; }
 // at[k + 1]; it is cut[k - 1] of the result. Beside the points, what step 4
 // finds at each corner.
 struct Outline {
-  Point at[HPmax + 1];
-  int number[HPmax + 1];  // each point's host number
+  Point at[kMaxPoints + 1];
+  int number[kMaxPoints + 1];  // each point's host number
   int m = 0;
   bool closed = false;
-  double in[HPmax + 1] = {}, out[HPmax + 1] = {};  // the directions of the two sides
-  double t[HPmax + 1] = {};                        // the cut's distance from the corner
+  double in[kMaxPoints + 1] = {}, out[kMaxPoints + 1] = {};  // the directions of the two sides
+  double t[kMaxPoints + 1] = {};                        // the cut's distance from the corner
 };
 
 double side(const Outline& o, int k) { return distance(o.at[k], o.at[k + 1]); }
@@ -107,7 +107,7 @@ int corner_after(const Outline& o, int k) { return k < o.m - 2 ? k + 1 : o.close
 Reason check_points(const Point* points, int n, double size) {
   if (n <= 0) return refusal(Refusal::kNoPoint);
   if (n == 1) return refusal(Refusal::kOnePoint);
-  if (n > HPmax) return count_refusal(n, 0);
+  if (n > kMaxPoints) return count_refusal(n, 0);
   if (!std::isfinite(size)) return refusal(Refusal::kWidthNotFinite);
   for (int k = 0; k < n; ++k) {
     if (finite(points[k])) continue;
@@ -120,7 +120,7 @@ Reason check_points(const Point* points, int n, double size) {
 
 // ---- Step 2: closing ----------------------------------------------------------
 
-// The outline of n points (2 to HPmax), closed when its last point lies
+// The outline of n points (2 to kMaxPoints), closed when its last point lies
 // strictly closer than twice the size to its first.
 Outline close_outline(const Point* points, int n, double size) {
   Outline o;
@@ -264,8 +264,8 @@ int next_corner(const Outline& o, const Corners& c, const bool* taken) {
 // The sums are those of the whole rule's room check, so that an outline
 // whose cuts all fit is cut the same either way.
 void place_fitting(const Outline& o, Corners& c) {
-  bool taken[HPmax + 1] = {};
-  double placed[HPmax + 1] = {};  // the t of each corner cut so far
+  bool taken[kMaxPoints + 1] = {};
+  double placed[kMaxPoints + 1] = {};  // the t of each corner cut so far
   for (int k; (k = next_corner(o, c, taken)) != 0;) {
     taken[k] = true;
     double t = o.t[k];
@@ -346,8 +346,8 @@ bool same_distance(double a, double b) {
 
 Reason count_refusal(int records, int last_number) {
   Reason why;
-  if (records > HPmax) why.refusal = Refusal::kTooManyRecords, why.number = records;
-  else if (last_number > HPmax) why.refusal = Refusal::kNumberTooLarge, why.number = last_number;
+  if (records > kMaxPoints) why.refusal = Refusal::kTooManyRecords, why.number = records;
+  else if (last_number > kMaxPoints) why.refusal = Refusal::kNumberTooLarge, why.number = last_number;
   return why;
 }
 

@@ -10,13 +10,13 @@ struct Point {
 
 // The most points an outline can have: the largest point number the run
 // stores, and the most point records the chamfer takes.
-inline constexpr int HPmax = 19;
+inline constexpr int kMaxPoints = 19;
 
 // Why an outline cannot be cut.
 enum class Refusal {
   kNone,
-  kTooManyRecords,   // more point records than HPmax
-  kNumberTooLarge,   // the last point record's number is above HPmax
+  kTooManyRecords,   // more point records than kMaxPoints
+  kNumberTooLarge,   // the last point record's number is above kMaxPoints
   kNoPoint,          // no point record at all
   kOnePoint,         // a single point: no side and no corner
   kNoCorner,         // two points that close onto each other
@@ -133,7 +133,7 @@ struct Stroke {
 
 // The most strokes an outline can have: a side and a cut at every corner,
 // and the last side.
-inline constexpr int kMaxStrokes = 2 * HPmax + 1;
+inline constexpr int kMaxStrokes = 2 * kMaxPoints + 1;
 
 struct Corners {
   Reason reason;
@@ -143,7 +143,7 @@ struct Corners {
   // closed one's at points 2 to n - 1 and then at point 1. None for an open
   // outline of two points.
   int count = 0;
-  Cut cut[HPmax] = {};
+  Cut cut[kMaxPoints] = {};
   // The outline as it is drawn, in order: an open one from its first point,
   // the side up to the first cut, then each corner's cut (a line, or a
   // round) and the side after it, to its last point; a closed one from the
@@ -160,13 +160,13 @@ struct Corners {
 double distance(Point a, Point b);
 
 // The refusal of the point records by their count and the last one's number,
-// before any point is looked at: more than HPmax records, or a last number
-// above HPmax.
+// before any point is looked at: more than kMaxPoints records, or a last number
+// above kMaxPoints.
 Reason count_refusal(int records, int last_number);
 
 // Cuts the corners of the outline points[0] to points[n - 1] (the host's
 // points 1 to n, as read) as `rule` says, in these steps:
-//   1. the points: refused for no point, one point, more than HPmax, a size
+//   1. the points: refused for no point, one point, more than kMaxPoints, a size
 //      or a point that is not finite;
 //   2. closing: the outline is closed when its last point lies closer than
 //      twice the size to its first (strictly); the last point then moves onto

@@ -122,7 +122,7 @@ TEST(Corners, Refusals) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   Outline twenty;
-  for (int k = 0; k < HPmax + 1; ++k) twenty.push_back({k * 100.0, (k % 2) * 100.0});
+  for (int k = 0; k < kMaxPoints + 1; ++k) twenty.push_back({k * 100.0, (k % 2) * 100.0});
   Outline nineteen(twenty.begin(), twenty.end() - 1);
   const RefusalRow rows[] = {
       {.name = "more points than an outline holds", .points = twenty, .width = 5,

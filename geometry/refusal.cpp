@@ -77,11 +77,11 @@ void add_reason(Text& t, bool ja, const Reason& why) {
     case Refusal::kNone:
       return ja ? add(t, "なし（輪郭は描かれます）") : add(t, "nothing: the outline is drawn");
     case Refusal::kTooManyRecords:
-      return ja ? add(t, "点が %d 個あり、上限の %d 個を超えています", why.number, HPmax)
-                : add(t, "there are %d point records, more than %d", why.number, HPmax);
+      return ja ? add(t, "点が %d 個あり、上限の %d 個を超えています", why.number, kMaxPoints)
+                : add(t, "there are %d point records, more than %d", why.number, kMaxPoints);
     case Refusal::kNumberTooLarge:
-      return ja ? add(t, "最後の点の番号が %d で、上限の %d を超えています", why.number, HPmax)
-                : add(t, "the last point record is numbered %d, above %d", why.number, HPmax);
+      return ja ? add(t, "最後の点の番号が %d で、上限の %d を超えています", why.number, kMaxPoints)
+                : add(t, "the last point record is numbered %d, above %d", why.number, kMaxPoints);
     case Refusal::kNoPoint:
       return ja ? add(t, "点のデータがありません") : add(t, "there is no point record");
     case Refusal::kOnePoint:
@@ -132,11 +132,11 @@ void add_reason(Text& t, bool ja, const Reason& why) {
 // in Japanese "。点2、点3、点4のデータがないため (0, 0) とみなしました".
 void add_no_record(Text& t, bool ja, unsigned no_record) {
   int count = 0;
-  for (int k = 1; k <= HPmax; ++k) count += (no_record >> k) & 1;
+  for (int k = 1; k <= kMaxPoints; ++k) count += (no_record >> k) & 1;
   if (count == 0) return;
   add(t, ja ? "。" : count == 1 ? " (point" : " (points");
   int listed = 0;
-  for (int k = 1; k <= HPmax; ++k) {
+  for (int k = 1; k <= kMaxPoints; ++k) {
     if (((no_record >> k) & 1) == 0) continue;
     ++listed;
     if (ja) add(t, listed == 1 ? "点%d" : "、点%d", k);

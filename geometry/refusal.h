@@ -16,7 +16,7 @@ enum class Language { kEnglish, kJapanese };
 // line without a line end, NUL-ended, cut short when it does not fit: point
 // numbers as `why` gives them, lengths with three decimals, turns in degrees
 // with one. `no_record` has bit k set for each point k of the outline (1 to
-// HPmax) that no point record gave: such a point stands at 0, 0, and the
+// kMaxPoints) that no point record gave: such a point stands at 0, 0, and the
 // text ends by saying so. Returns `out`.
 const char* refusal_text(char* out, std::size_t size, const Reason& why, unsigned no_record,
                          Language language = Language::kEnglish);

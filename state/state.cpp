@@ -1,7 +1,5 @@
 #include "state/state.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <new>
 
 RunState run;
@@ -11,9 +9,4 @@ RunState run;
 void init_run_state() {
   run.~RunState();
   new (&run) RunState;
-}
-
-void fail(int status, const char* format, const char* name) {
-  std::fprintf(stderr, format, name);
-  std::exit(status);
 }

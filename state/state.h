@@ -36,29 +36,12 @@
 //   LengSen      the length of a segment (exchange/other_records.h)
 #pragma once
 
-#include "geometry/corners.h"
 #include "platform/textfile.h"
+#include "state/exit.h"
 
-// How a run ends: the exit statuses, and what each tells the host.
-inline constexpr int kExitDone = 0;  // finished: the result is in
-                                     // "JWC_TEMP.TXT" (a refused outline too)
-inline constexpr int kExitResultFailed = 1;  // the result could not be made:
-                                             // the work file could not be
-                                             // written, the exchange file is
-                                             // over the line limit or could
-                                             // not be read again; the input
-                                             // stays in "JWC_TEMP.TXT"
-inline constexpr int kExitStagingFailed = -1;  // the exchange file could not
-                                               // be taken in (another run
-                                               // holds the folder, no file,
-                                               // a rename or the staging
-                                               // copy failed) or the result
-                                               // could not be put back; the
-                                               // input stays whole
-
-// Ends the run: writes `format` with `name` to standard error and exits with
-// `status`, one of the three above.
-[[noreturn]] void fail(int status, const char* format, const char* name);
+// The largest point number stored, and the most point records the chamfer
+// takes.
+inline constexpr int HPmax = 19;
 
 // The mark of an initial attribute not seen yet (see the first-value rule).
 // It is a plain value: a first attribute of 20 leaves the mark, so the next
@@ -137,9 +120,6 @@ struct RunState {
   double ILINEx2 = 0.0;
   double ILINEy2 = 0.0;
   double KYlengTotal = 0.0;  // shown in the level-2 trailer; nothing adds to it
-
-  // Why the chamfer refused the outline, when it did.
-  Reason refusal;
 
   TextFile fp;   // the exchange file "JWC_TEMP.TXT", while the reader runs
   TextFile fpw;  // the work file "JWC_TEMP.$$$", from staging to the end
