@@ -42,13 +42,16 @@ DIRECTIVES = (
                             "shows a Linux link)"),)),
     Directive("readonly", PER_NAME, (CASE,), (
         ("readonly NAME", "make file NAME read-only (no write permission: on Windows its read-only "
-                          "attribute) once the directory is laid out"),)),
+                          "attribute) as it comes (see age)"),)),
     Directive("hardlink", PER_NAME, (CASE,), (
         ("hardlink NAME TO", "give file TO the second name NAME (a hard link: one file, two names) once the "
                              "directory is laid out"),)),
     Directive("age", PER_NAME, (CASE,), (
-        ("age NAME SECONDS", "set the last-write time of file NAME SECONDS seconds back from now once the "
-                             "directory is laid out (with rerun, when then/ writes NAME: once it is written)"),)),
+        ("age NAME SECONDS", "set the last-write time of file NAME SECONDS seconds back from now as it comes "
+                             "(with rerun, when then/ writes NAME: as it is written); the files of in/ (and "
+                             "then/) come in the order of their ages, the oldest first (0 for a file without "
+                             "one, then by name), a clock's tick apart where the next is younger, so that the "
+                             "system's own change times come in that order too"),)),
     Directive("mkfifo", PER_NAME, (CASE,), (
         ("mkfifo NAME", "make a FIFO first (under Wine it is a pipe to the program)"),)),
     Directive("fifo", PER_NAME, (CASE,), (
@@ -80,9 +83,9 @@ DIRECTIVES = (
                         "of itself that keeps its last-write time (made under another name, then renamed over "
                         "it): the same bytes and time, but another file"),)),
     Directive("chattr", PER_NAME, (CASE,), (
-        ("chattr +i NAME", "make file NAME, or with \".\" the directory, immutable once the directory is laid "
-                           "out (such a file cannot be written, renamed or replaced; in such a directory no "
-                           "file can be created or renamed); undone after the run"),)),
+        ("chattr +i NAME", "make file NAME immutable as it comes (see age), or with \".\" the directory once "
+                           "it is laid out (such a file cannot be written, renamed or replaced; in such a "
+                           "directory no file can be created or renamed); undone after the run"),)),
     Directive("hold", ONCE, (LOCK,), (
         ("hold NAME MS", "hold.exe opens NAME, sharing it for reading only; once it says it holds it the run "
                          "starts, and MS ms after that hold.exe lets go"),)),
@@ -294,9 +297,10 @@ def set_up(case, directives):
     if why:
         os.rmdir(work)
         raise Skipped(why)
-    made = lay_out(case, directives, work)
+    made, why = lay_out(case, directives, work)
     filler = fill(directives, work)
-    why = freeze(directives, work)
+    # The flags of the files were set as each came; the folder's comes last.
+    why = why or freeze(directives, work, lambda target: not os.path.isfile(os.path.join(work, target)))
     if why:
         release({})
         shutil.rmtree(work)
@@ -305,11 +309,15 @@ def set_up(case, directives):
 
 
 def lay_out(case, directives, work):
-    """Puts the case's in/ into WORK and makes what its directives ask for;
-    returns the directories made."""
-    for name, data in load_tree(os.path.join(case, "in")).items():
-        with open(os.path.join(work, name), "wb") as f:
+    """Puts the case's in/ into WORK, each file as it comes (bring), and makes
+    what its directives ask for; returns the directories made, and why a
+    file's flag could not be set (None when all were)."""
+    later = set(load_tree(os.path.join(case, "then"))) if any(d[0] == "rerun" for d in directives) else set()
+
+    def write(path, data):
+        with open(path, "wb") as f:
             f.write(data)
+    why = bring(directives, work, load_tree(os.path.join(case, "in")), write, lambda name: name not in later)
     made = set()
     for d in directives:
         if d[0] == "mkdir":
@@ -319,38 +327,53 @@ def lay_out(case, directives, work):
             os.symlink(d[2], os.path.join(work, d[1]))
         elif d[0] == "mkfifo":
             os.mkfifo(os.path.join(work, d[1]))
-    for name in named(directives, "readonly"):
-        os.chmod(os.path.join(work, name), 0o444)
     for d in directives:
         if d[0] == "hardlink":
             os.link(os.path.join(work, d[2]), os.path.join(work, d[1]))
-    later = set(load_tree(os.path.join(case, "then"))) if any(d[0] == "rerun" for d in directives) else set()
-    set_back(directives, work, lambda name: name not in later)
-    return made
+    return made, why
 
 
-def set_back(directives, work, chosen):
-    """Sets the last-write time of each file an age directive names, where
-    chosen(name) holds, its seconds back from now."""
-    now = time.time()
-    for d in directives:
-        if d[0] == "age" and chosen(d[1]):
-            path = os.path.join(work, d[1])
-            os.utime(path, (os.stat(path).st_atime, now - float(d[2])), follow_symlinks=False)
+# A pause between two files that come one after the other: longer than a
+# tick of the clock that a file system takes its change times from.
+CHANGE_TICK = 0.02
+
+
+def bring(directives, work, files, write, aged):
+    """Brings FILES (name to bytes) into WORK in the order they come: by their
+    age directives (where aged(name) holds; 0 seconds for a file without
+    one), the oldest first, then by name. Each is written by write(path,
+    data), set back its seconds from now and made read-only or immutable as
+    the directives ask before the next comes, a clock's tick later where that
+    is the younger: so the system's own change times, which no program can
+    set back, come in that order too. Returns why a flag could not be set, or
+    None."""
+    ages = {d[1]: float(d[2]) for d in directives if d[0] == "age" and aged(d[1])}
+    order = sorted(files, key=lambda name: (-ages.get(name, 0.0), name))
+    for k, name in enumerate(order):
+        path = os.path.join(work, name)
+        write(path, files[name])
+        if name in ages:
+            os.utime(path, (os.stat(path).st_atime, time.time() - ages[name]), follow_symlinks=False)
+        if name in named(directives, "readonly"):
+            os.chmod(path, 0o444)
+        why = freeze(directives, work, lambda target: os.path.normpath(target) == name)
+        if why:
+            return why
+        if k + 1 < len(order) and ages.get(order[k + 1], 0.0) < ages.get(name, 0.0):
+            time.sleep(CHANGE_TICK)
+    return None
 
 
 def write_then(case, work, directives=()):
     """Writes the case's then/ into WORK between two runs, into the very file
-    of each name where there is one, as a program that writes a file anew;
-    then sets back the times that age directives give those names, and makes
-    the copies that recopy directives ask for."""
-    written = load_tree(os.path.join(case, "then"))
-    for name, data in written.items():
-        path = os.path.join(work, name)
+    of each name where there is one, as a program that writes a file anew,
+    each as it comes (bring, with the ages that age directives give those
+    names); then makes the copies that recopy directives ask for."""
+    def write(path, data):
         with open(path, "r+b" if os.path.isfile(path) else "wb") as f:
             f.truncate(0)
             f.write(data)
-    set_back(directives, work, lambda name: name in written)
+    bring(directives, work, load_tree(os.path.join(case, "then")), write, lambda name: True)
     for name in named(directives, "recopy"):
         path = os.path.join(work, name)
         copy = os.path.join(work, name + ".recopy")
@@ -407,10 +430,11 @@ def fill(directives, work):
     return None
 
 
-def freeze(directives, work):
-    """Applies the case's chattr directives; returns why it cannot, or None."""
+def freeze(directives, work, chosen=lambda target: True):
+    """Applies the case's chattr directives whose target (a name, or ".")
+    chosen(target) holds; returns why it cannot, or None."""
     for d in directives:
-        if d[0] != "chattr":
+        if d[0] != "chattr" or not chosen(d[2]):
             continue
         path = os.path.normpath(os.path.join(work, d[2]))
         done = subprocess.run(["chattr", d[1], path], capture_output=True, text=True)

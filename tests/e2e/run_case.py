@@ -29,13 +29,16 @@ The directives (the harness's table, harness.DIRECTIVES):
     symlink NAME TO      make a symbolic link first (on the Windows leg the
                          program sees it as Wine shows a Linux link)
     readonly NAME        make file NAME read-only (no write permission: on
-                         Windows its read-only attribute) once the directory is
-                         laid out
+                         Windows its read-only attribute) as it comes (see age)
     hardlink NAME TO     give file TO the second name NAME (a hard link: one
                          file, two names) once the directory is laid out
     age NAME SECONDS     set the last-write time of file NAME SECONDS seconds
-                         back from now once the directory is laid out (with
-                         rerun, when then/ writes NAME: once it is written)
+                         back from now as it comes (with rerun, when then/
+                         writes NAME: as it is written); the files of in/ (and
+                         then/) come in the order of their ages, the oldest
+                         first (0 for a file without one, then by name), a
+                         clock's tick apart where the next is younger, so that
+                         the system's own change times come in that order too
     mkfifo NAME          make a FIFO first (under Wine it is a pipe to the
                          program)
     fifo NAME            a FIFO the folder must hold afterwards (when none is
@@ -68,10 +71,11 @@ The directives (the harness's table, harness.DIRECTIVES):
                          its last-write time (made under another name, then
                          renamed over it): the same bytes and time, but another
                          file
-    chattr +i NAME       make file NAME, or with "." the directory, immutable
-                         once the directory is laid out (such a file cannot be
-                         written, renamed or replaced; in such a directory no
-                         file can be created or renamed); undone after the run
+    chattr +i NAME       make file NAME immutable as it comes (see age), or
+                         with "." the directory once it is laid out (such a
+                         file cannot be written, renamed or replaced; in such a
+                         directory no file can be created or renamed); undone
+                         after the run
 
     A case fails, before anything runs, on an unknown directive and on one
     given twice where only one can apply: note, numeric, fault, tmpfs and
