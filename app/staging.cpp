@@ -9,8 +9,19 @@
 
 namespace {
 
+constexpr const char kCannotOpen[] = "Cannot open file: %s \n";
+constexpr const char kCannotKeepLeftOver[] =
+    "Cannot keep %s (an older exchange file left by an interrupted run) as chamfer_kept1.txt to "
+    "chamfer_kept9.txt: move it or those files elsewhere, then start chamfer again \n";
+constexpr const char kCannotKeepOlder[] =
+    "Cannot keep %s (an older exchange file that was never chamfered) as chamfer_kept1.txt to "
+    "chamfer_kept9.txt: move it or those files elsewhere, then start chamfer again \n";
+constexpr const char kLastResult[] =
+    "%s holds the result of the last run: the CAD program has written no new exchange file \n";
+static_assert(std::size(kKeptNames) == 9, "the messages name the first and the last");
+
 // Ends a run that has not taken the exchange file: the lock goes first,
-// and with it the lock file where this run made it only for itself.
+// and with it a lock file that holds no record.
 [[noreturn]] void refuse(const char* format, const char* name) {
   pf_lock_drop();
   fail(kExitStagingFailed, format, name);
@@ -21,55 +32,106 @@ namespace {
 // the run ends as when the exchange file cannot be opened.
 [[noreturn]] void give_back(const char* name) {
   pf_rename_own(name, kHostName);
-  refuse("Cannot open file: %s \n", kExchange);
+  refuse(kCannotOpen, kExchange);
 }
 
 // The names the host's file takes on its way, in order.
 constexpr const char* kChain[] = {kHostName, "JWC_x2x2.$$", "JWC_x2x2.$$$", kExchange};
 constexpr int kChainLast = 3;
 
-// Renames the host's file on from kChain[from] to "JWC_TEMP.TXT". The file
-// there was looked at before (it is no link): each step renames it on.
-void stage_from(int from) {
-  for (int k = from; k < kChainLast; ++k)
-    if (!pf_rename_own(kChain[k], kChain[k + 1])) give_back(kChain[k]);
+// The first of kKeptNames that nothing is under yet; nullptr when none is.
+const char* free_kept_name() {
+  for (const char* name : kKeptNames)
+    if (!pf_exists(name)) return name;
+  return nullptr;
 }
 
-// The first of the intermediate names that holds a file, which a killed run
-// left there; 0 for none. When both hold one, the one under the first is
-// the newer: a file comes under the second only from the first, so the
-// other was left by an earlier kill.
-int stranded() {
-  for (int k = 1; k < kChainLast; ++k)
-    if (pf_is_file(kChain[k])) return k;
-  return 0;
-}
-
-// True when the file stranded under kChain[k] was written after `exchange`.
-bool written_after(int k, const PfFileId& exchange) {
-  PfFileId id;
-  return pf_file_id(kChain[k], id) && pf_written_after(id, exchange);
-}
-
-// Moves each file stranded under an intermediate name after kChain[from],
-// the older first, to the first of the kept names that is free: nothing the
-// host wrote is ever replaced unread. Where none is free, or the move fails
-// (an immutable file), the run ends, touching nothing more.
-void keep_stranded(int from) {
-  static_assert(std::size(kKeptNames) == 9, "the message names the first and the last");
-  for (int k = kChainLast - 1; k > from; --k) {
-    if (!pf_is_file(kChain[k])) continue;
-    bool kept = false;
-    for (const char* name : kKeptNames) {
-      if (pf_exists(name)) continue;
-      kept = pf_rename_new(kChain[k], name);
-      break;
-    }
-    if (!kept)
-      refuse("Cannot keep %s (an older exchange file left by an interrupted run) as chamfer_kept1.txt to "
-             "chamfer_kept9.txt: move it or those files elsewhere, then start chamfer again \n",
-             kChain[k]);
+// Keeps the input under "JWC_TEMP.TXT", which the host's file under `coming`
+// is about to replace, and returns the kept name. Where none is free the
+// host's file goes back and the run says so; where the move fails, the run
+// ends as when the rename over the input would have failed.
+const char* keep_exchange(const char* coming) {
+  const char* kept = free_kept_name();
+  if (kept == nullptr) {
+    pf_rename_own(coming, kHostName);
+    refuse(kCannotKeepOlder, kExchange);
   }
+  if (!pf_rename_new(kExchange, kept)) give_back(coming);
+  return kept;
+}
+
+// Renames the host's file on from kChain[from] to "JWC_TEMP.TXT". The file
+// there was looked at before (it is no link): each step renames it on. An
+// input there (`input`) is kept aside just before the last step, and comes
+// back under its name where that step fails.
+void stage_from(int from, bool input) {
+  for (int k = from; k < kChainLast; ++k) {
+    const char* kept = k + 1 == kChainLast && input ? keep_exchange(kChain[k]) : nullptr;
+    if (pf_rename_own(kChain[k], kChain[k + 1])) continue;
+    if (kept != nullptr) pf_rename_new(kept, kExchange);
+    give_back(kChain[k]);
+  }
+}
+
+// What is under a name beside the file under "JWC_TEMP.TXT".
+enum class Beside { kNothing, kThatFile, kAnotherFile };
+
+// Looks at the plain file that `name` opens (natively through a link too),
+// beside `other`, the identity of the file under "JWC_TEMP.TXT" (nullptr
+// when there is none). kThatFile when it is that very file under the one
+// name both answer to where names ignore case, or under a second name;
+// otherwise its identity is in `id`.
+Beside look_beside(const char* name, const PfFileId* other, PfFileId& id) {
+  if (other != nullptr && pf_looks_like(name, *other)) return Beside::kThatFile;
+  if (!pf_opened_id(name, id)) return Beside::kNothing;
+  return other != nullptr && pf_one_file(id, *other) ? Beside::kThatFile : Beside::kAnotherFile;
+}
+
+// A file under an intermediate name: a killed run left it there.
+struct LeftOver {
+  bool there = false;        // a file (natively also a link to one)
+  bool known = false;        // its identity is in `id` (not a link's)
+  bool second_name = false;  // a second name of the file under another name of the host's
+  PfFileId id;
+};
+
+// Keeps every left-over but the one under kChain[taken] (0: every one),
+// the older first, under the first free kept name: nothing the host wrote
+// is ever replaced unread. A second name of a file that stays under another
+// name goes instead. Where no name is free, or the move fails (an immutable
+// file), the run ends, touching nothing more.
+void keep_left_overs(const LeftOver (&left)[kChainLast], int taken) {
+  for (int k = kChainLast - 1; k > 0; --k) {
+    if (k == taken || !left[k].there) continue;
+    if (left[k].second_name) {
+      if (!pf_remove(kChain[k])) refuse(kCannotOpen, kExchange);
+      continue;
+    }
+    const char* kept = free_kept_name();
+    if (kept == nullptr || !pf_rename_new(kChain[k], kept)) refuse(kCannotKeepLeftOver, kChain[k]);
+  }
+}
+
+// The host's name opens the very input under "JWC_TEMP.TXT" (`exchange`):
+// where names ignore case the one name of it, otherwise a second name. It
+// is renamed on as every file of the host's; where "JWC_TEMP.TXT" is still
+// there then, the name just made was a second one and goes, and the input
+// is worked on in place, taken once.
+void take_one_file(const PfFileId& exchange) {
+  if (!pf_rename(kChain[0], kChain[1])) {
+    // Where names ignore case the file stays where it is and is worked on
+    // there; natively the host's name would bring it back to the next run.
+    if (!kNamesIgnoreCase) refuse(kCannotOpen, kExchange);
+    return;
+  }
+  if (!pf_exists(kExchange)) return stage_from(1, false);
+  PfFileId moved;
+  if (!pf_opened_id(kChain[1], moved) || !pf_one_file(moved, exchange)) {
+    // Another file after all, which only looked like the input: it is the
+    // host's file, and the input is kept aside as it takes its place.
+    return stage_from(1, true);
+  }
+  if (!pf_remove(kChain[1])) give_back(kChain[1]);
 }
 
 // Ends the run, before the step that removes or replaces a file, where the
@@ -90,7 +152,7 @@ void stage_in() {
   if (lock == kLockHeld)
     fail(kExitStagingFailed, "Another run of chamfer is working in this folder (it holds %s): try again once it has ended \n",
          kLockFile);
-  if (lock != kLockTaken) fail(kExitStagingFailed, "Cannot open file: %s \n", kLockFile);
+  if (lock != kLockTaken) fail(kExitStagingFailed, kCannotOpen, kLockFile);
   // A lock file that cannot keep the record would leave the next run unable
   // to tell the last result: said now, before anything is touched.
   if (!pf_lock_keeps())
@@ -105,38 +167,77 @@ void stage_in() {
   PfFileId exchange, kept;
   bool in_place = pf_file_id(kExchange, exchange);
   bool last_result = in_place && pf_lock_recall(kept) && pf_same_file(kept, exchange);
-  int k = stranded();
-  // The host's file under its own name, apart from "JWC_TEMP.TXT": natively
-  // anything there. On Windows the host's name answers to "JWC_TEMP.TXT" as
-  // well, unless the folder tells case apart: then it is another file there,
-  // or the only one.
-  // Looked at only where it decides anything: beside the last result or a
-  // stranded file.
-  PfFileId host;
-  bool host_there =
-      (k != 0 || last_result) && (kNamesIgnoreCase ? pf_file_id(kHostName, host) : pf_exists(kHostName));
-  bool one_file = kNamesIgnoreCase && host_there && in_place && pf_one_file(host, exchange);
-  bool host_apart = host_file_apart(kNamesIgnoreCase, host_there, in_place, one_file);
+  bool input = in_place && !last_result;
 
-  // A run killed half-way left the host's file under an intermediate name.
-  // It is taken up, its renames replacing whatever "JWC_TEMP.TXT" holds,
-  // where it is the newest file of the host's: with no file of the host's
-  // under its own name, and no "JWC_TEMP.TXT" but the last result or one
-  // written before it (an older one under the second name is kept first).
-  // Otherwise the newer file is taken, and every stranded one is kept.
-  if (k != 0) {
-    bool newest = !host_apart && (!in_place || last_result || written_after(k, exchange));
-    keep_stranded(newest ? k : 0);
-    if (newest) return stage_from(k);
+  // Files that killed runs left under the intermediate names.
+  LeftOver left[kChainLast];
+  bool any_left = false;
+  for (int k = 1; k < kChainLast; ++k) {
+    left[k].there = pf_is_file(kChain[k]);
+    left[k].known = left[k].there && pf_file_id(kChain[k], left[k].id);
+    any_left = any_left || left[k].there;
   }
-  // Where the host's name answers to "JWC_TEMP.TXT" as well (Windows), the
-  // last result there is no file of the host's.
-  if ((!kNamesIgnoreCase || !last_result || host_apart) && pf_rename(kChain[0], kChain[1])) return stage_from(1);
+  // The host's own name, looked at only where it decides anything: beside
+  // "JWC_TEMP.TXT" or a left-over. On Windows it answers to "JWC_TEMP.TXT"
+  // as well, unless the folder tells case apart.
+  PfFileId host;
+  Beside host_is = any_left || in_place ? look_beside(kHostName, in_place ? &exchange : nullptr, host) : Beside::kNothing;
+  // The first left-over that is no second name of one of the others; of two,
+  // the one under the first name is the newer: a file comes under the second
+  // only from the first, so the other was left by an earlier kill.
+  int taken = 0;
+  for (int k = 1; k < kChainLast; ++k) {
+    LeftOver& l = left[k];
+    l.second_name = l.known && ((in_place && pf_one_file(l.id, exchange)) ||
+                                (host_is == Beside::kAnotherFile && pf_one_file(l.id, host)));
+    if (taken == 0 && l.there && !l.second_name) taken = k;
+  }
+
+  HostFiles found;
+  found.host = host_is == Beside::kAnotherFile;
+  found.exchange = in_place;
+  found.last_result = last_result;
+  found.left_over = taken != 0;
+  found.exchange_after_host = found.host && in_place && pf_came_after(exchange, host);
+  found.left_after_exchange = taken != 0 && in_place && left[taken].known && pf_came_after(left[taken].id, exchange);
+
+  switch (take(found)) {
+    case Take::kHostFile:
+      keep_left_overs(left, 0);
+      if (!pf_rename(kChain[0], kChain[1])) refuse(kCannotOpen, kExchange);
+      return stage_from(1, input);
+    case Take::kLeftOver:
+      keep_left_overs(left, taken);
+      stage_from(taken, input);
+      // The host's name still on the file that "JWC_TEMP.TXT" held, a second
+      // name of it, would bring that file back to the next run as a new one.
+      if (host_is == Beside::kThatFile && pf_opened_id(kHostName, host) && pf_one_file(host, exchange))
+        pf_remove(kHostName);
+      return;
+    case Take::kInPlace:
+      // The last result under the host's name too is the last result.
+      if (last_result && host_is == Beside::kThatFile) refuse(kLastResult, kExchange);
+      if (last_result) break;
+      keep_left_overs(left, 0);
+      if (host_is == Beside::kAnotherFile) {
+        const char* kept_name = free_kept_name();
+        if (kept_name == nullptr || !pf_rename_new(kHostName, kept_name)) refuse(kCannotKeepOlder, kHostName);
+      }
+      if (host_is == Beside::kThatFile) return take_one_file(exchange);
+      // Natively something under the host's name that is no plain file goes
+      // on its way as it always did, and fails at a rename or at its open.
+      if (kNamesIgnoreCase || !pf_exists(kHostName)) return;
+      break;
+    case Take::kNone:
+      break;
+  }
+  // No plain file of the host's is there to take, but for the last result:
+  // what is under the host's name, if anything, goes on the way.
+  if ((!kNamesIgnoreCase || !last_result) && pf_rename(kChain[0], kChain[1])) return stage_from(1, input);
   // Nothing has moved. The host's file, still there, is the only one to work
   // on; where it answers to "JWC_TEMP.TXT" as well, that is in place.
-  if (!kNamesIgnoreCase && pf_exists(kHostName)) refuse("Cannot open file: %s \n", kExchange);
-  if (last_result)
-    refuse("%s holds the result of the last run: the CAD program has written no new exchange file \n", kExchange);
+  if (!kNamesIgnoreCase && pf_exists(kHostName)) refuse(kCannotOpen, kExchange);
+  if (last_result) refuse(kLastResult, kExchange);
   if (!pf_exists(kExchange))
     refuse("Cannot open file: %s \nNo jwc_temp.txt was found in this folder: chamfer /? shows how to use chamfer \n",
            kExchange);

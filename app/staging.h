@@ -9,21 +9,45 @@ inline constexpr const char* kHostName = "jwc_temp.txt";   // as the host leaves
 inline constexpr const char* kExchange = "JWC_TEMP.TXT";   // read, then receives the result
 inline constexpr const char* kWorkFile = "JWC_TEMP.$$$";   // the result being written
 inline constexpr const char* kLockFile = "chamfer.lock";   // held while a run works here
-// Where an older file of the host's that a killed run left under an
-// intermediate name is kept, in the folder, when a newer one is taken: the
-// first of them that nothing is under yet.
+// Where a file of the host's that another one wins over is kept, in the
+// folder: the first of them that nothing is under yet.
 inline constexpr const char* kKeptNames[] = {"chamfer_kept1.txt", "chamfer_kept2.txt", "chamfer_kept3.txt",
                                              "chamfer_kept4.txt", "chamfer_kept5.txt", "chamfer_kept6.txt",
                                              "chamfer_kept7.txt", "chamfer_kept8.txt", "chamfer_kept9.txt"};
 
-// Whether a file of the host's under its own name stands apart from
-// "JWC_TEMP.TXT", with `host` saying that something is under the host's
-// name (natively anything; on Windows a file): natively always; where names
-// ignore case (Windows) only when "JWC_TEMP.TXT" is not there (`exchange`)
-// or opens another file (`one_file` false), as in a folder that tells case
-// apart. Where both names open one file, that file is "JWC_TEMP.TXT".
-constexpr bool host_file_apart(bool ignore_case, bool host, bool exchange, bool one_file) {
-  return host && (!ignore_case || !exchange || !one_file);
+// What a run finds of the host's files, each under its own name. A file
+// that two of these names open (a hard or symbolic link, as a backup may
+// restore them; where names ignore case, the one file that the host's name
+// and "JWC_TEMP.TXT" answer to) is one file, under "JWC_TEMP.TXT" where
+// that is one of its names: it counts once.
+struct HostFiles {
+  bool host = false;                 // a file under the host's own name, apart from "JWC_TEMP.TXT"
+  bool exchange = false;             // a file under "JWC_TEMP.TXT"
+  bool last_result = false;          // ... that is the result a run put back, not written since
+  bool left_over = false;            // a file a killed run left under an intermediate name
+  bool exchange_after_host = false;  // "JWC_TEMP.TXT" came after the host's file (PfFileId::age)
+  bool left_after_exchange = false;  // the left-over came after "JWC_TEMP.TXT"
+};
+
+// Which of them a run takes.
+enum class Take {
+  kHostFile,  // the file under the host's own name, renamed on to "JWC_TEMP.TXT"
+  kLeftOver,  // the left-over, renamed on from where the killed run stopped
+  kInPlace,   // "JWC_TEMP.TXT" as it is (none, where it is the last result)
+  kNone,      // none of them: no file of the host's is there
+};
+
+// The newest file of the host's wins, and every other input is kept aside
+// first. The host's own name is where the host writes a new file: that wins
+// over a left-over, and over "JWC_TEMP.TXT" unless that is an input that
+// came after it (a tie goes to the host's name). A left-over wins over
+// "JWC_TEMP.TXT" where that is the last result or missing, or an input that
+// came before it (a tie goes to "JWC_TEMP.TXT").
+constexpr Take take(const HostFiles& f) {
+  bool input = f.exchange && !f.last_result;
+  if (f.host && !(input && f.exchange_after_host)) return Take::kHostFile;
+  if (f.left_over && (!input || f.left_after_exchange)) return Take::kLeftOver;
+  return f.exchange ? Take::kInPlace : Take::kNone;
 }
 
 // The most lines an exchange file may have.
@@ -31,32 +55,34 @@ inline constexpr unsigned kLineLimit = 50000;
 
 // Takes the directory's lock (a run that finds it held ends at once with
 // kExitStagingFailed, touching nothing; so does a run whose lock file cannot
-// keep the record of the result), then renames the host's "jwc_temp.txt" to
-// "JWC_TEMP.TXT" by way of two intermediate names. When a later rename
-// fails, the file is renamed back to "jwc_temp.txt" and the run ends with
-// kExitStagingFailed, as when "JWC_TEMP.TXT" cannot be opened.
+// keep the record of the result), then brings the newest file of the host's
+// (take) under "JWC_TEMP.TXT": the host's "jwc_temp.txt" by way of two
+// intermediate names, a file that a killed run left under one of those from
+// there on, or "JWC_TEMP.TXT" in place. When a later rename fails, the file
+// is renamed back to "jwc_temp.txt" and the run ends with kExitStagingFailed,
+// as when "JWC_TEMP.TXT" cannot be opened.
 //
-// A file that a killed run left under an intermediate name is taken on from
-// there where it is the newest file of the host's: there is no file under
-// the host's own name apart from "JWC_TEMP.TXT", and "JWC_TEMP.TXT" is not
-// there, or is the result a run put back and nothing has written it since,
-// or was last written before it; an older one under the second name is
-// kept first. Otherwise the host's newer file is taken, and every such file
-// is first kept under the first free one of kKeptNames (where none is free
-// the run ends with kExitStagingFailed, touching nothing more).
+// Nothing of the host's is replaced unread: every other file of the host's,
+// a left-over, an input under "JWC_TEMP.TXT" or an older "jwc_temp.txt", is
+// first kept under the first free one of kKeptNames, by a rename that never
+// replaces anything (an input under "JWC_TEMP.TXT" just before the last
+// rename would replace it, and back under its name when that rename fails).
+// Where none is free, or a left-over or an older "jwc_temp.txt" cannot be
+// moved, the run ends with kExitStagingFailed and says so, touching nothing
+// more; an input under "JWC_TEMP.TXT" that cannot be moved ends it as a
+// failed rename does. A second name of a file that stays under another name
+// goes, so that it never brings that file back as a new one.
 //
 // When the first rename fails nothing changes its name. Where the host's file
 // is still there under its own name (and that is not "JWC_TEMP.TXT" too, as
 // on Windows) the run ends in the same way: it never works on another file.
 // Last, the run works on "JWC_TEMP.TXT" in place, unless that is the last
-// result (on Windows, where it is the host's name too, unless another file
-// stands under the host's name in a folder that tells case apart): the run
-// then ends with kExitStagingFailed, touching nothing, as a result holds no
-// outline to chamfer. With no exchange file at all it ends so too, and says
-// where the usage is.
+// result, under any of its names: the run then ends with kExitStagingFailed,
+// touching nothing, as a result holds no outline to chamfer. With no
+// exchange file at all it ends so too, and says where the usage is.
 //
 // Every run that ends here leaves no file behind that it made: a lock file
-// it made, with no record in it, goes again.
+// with no record in it goes again (pf_lock_drop).
 void stage_in();
 
 // Copies file `from` to `to` byte for byte and returns the number of lines it

@@ -64,13 +64,21 @@ std::FILE* pf_open(const char* name, bool writing);
 
 // What tells one file apart from every other, and from itself once written
 // again: the volume it lies on, its number there, its size and its
-// last-write time.
+// last-write time. Beside it, its age: when it came as it is.
 struct PfFileId {
   std::uint64_t volume = 0;
   std::uint64_t index = 0;
   std::uint64_t size = 0;
   std::int64_t time = 0;     // the last write: natively in seconds, on Windows in 100 ns ticks
   std::uint32_t time_ns = 0; // natively the nanoseconds of the second; 0 on Windows
+  // The latest of its last write and the system's own time of its last
+  // change (natively the status change; on Windows the change time, or the
+  // creation time where that is later or no change time is kept), in the
+  // units of `time`. A copy that keeps the last-write time, a restore or a
+  // rename cannot set this back: it tells which of two files came later.
+  // No part of what tells the file apart.
+  std::int64_t age = 0;
+  std::uint32_t age_ns = 0;
 };
 
 inline bool pf_same_file(const PfFileId& a, const PfFileId& b) {
@@ -81,15 +89,28 @@ inline bool pf_same_file(const PfFileId& a, const PfFileId& b) {
 // written since: the same volume and number there.
 inline bool pf_one_file(const PfFileId& a, const PfFileId& b) { return a.volume == b.volume && a.index == b.index; }
 
-// True when file `a` was last written after file `b`.
-inline bool pf_written_after(const PfFileId& a, const PfFileId& b) {
-  return a.time > b.time || (a.time == b.time && a.time_ns > b.time_ns);
+// True when file `a` came after file `b`: its age is the later one, to the
+// nanosecond (on Windows the tick). A tie is no later.
+inline bool pf_came_after(const PfFileId& a, const PfFileId& b) {
+  return a.age > b.age || (a.age == b.age && a.age_ns > b.age_ns);
 }
 
 // The identity of the regular file under `name` itself: a link has none (on
 // Windows, where the system shows it), nor has a directory. False when there
 // is none.
 bool pf_file_id(const char* name, PfFileId& id);
+
+// The identity of the regular file that opening `name` reads: natively also
+// through a symbolic link, as the run reads it; on Windows as pf_file_id
+// (under Wine a link to a file looks like that file). False when none opens.
+bool pf_opened_id(const char* name, PfFileId& id);
+
+// True where a look at `name` that opens nothing, one call to the system
+// that costs a small part of pf_opened_id's (on Windows), finds a file of
+// `id`'s size and last-write time: it is taken for that very file, the one
+// file that two names answer to where names ignore case, and not looked at
+// further. Natively always false: a full look costs no more there.
+bool pf_looks_like(const char* name, const PfFileId& id);
 
 // How far back pf_stamp sets a file's last-write time: a few seconds before
 // the file system's own time of its last write, on an even second (FAT keeps

@@ -16,6 +16,15 @@ void take_id(const struct stat& st, PfFileId& id) {
   id.size = static_cast<std::uint64_t>(st.st_size);
   id.time = static_cast<std::int64_t>(st.st_mtim.tv_sec);
   id.time_ns = static_cast<std::uint32_t>(st.st_mtim.tv_nsec);
+  // A copy that keeps the last-write time (cp -p, a restore) sets the
+  // status change time all the same, to when it was made.
+  const struct timespec& later =
+      st.st_ctim.tv_sec > st.st_mtim.tv_sec ||
+              (st.st_ctim.tv_sec == st.st_mtim.tv_sec && st.st_ctim.tv_nsec > st.st_mtim.tv_nsec)
+          ? st.st_ctim
+          : st.st_mtim;
+  id.age = static_cast<std::int64_t>(later.tv_sec);
+  id.age_ns = static_cast<std::uint32_t>(later.tv_nsec);
 }
 
 }  // namespace
@@ -85,6 +94,15 @@ bool pf_file_id(const char* name, PfFileId& id) {
   take_id(st, id);
   return true;
 }
+
+bool pf_opened_id(const char* name, PfFileId& id) {
+  struct stat st;
+  if (stat(name, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  take_id(st, id);
+  return true;
+}
+
+bool pf_looks_like(const char*, const PfFileId&) { return false; }
 
 bool pf_stamp(std::FILE* f, PfFileId& id) {
   int fd = fileno(f);

@@ -114,13 +114,28 @@ std::FILE* stream_on(HANDLE h, bool writing) {
 
 HANDLE handle_of(std::FILE* f) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f))); }
 
-void take_id(const BY_HANDLE_FILE_INFORMATION& info, PfFileId& id) {
+std::int64_t ticks(const FILETIME& t) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime);
+}
+
+// The identity of open file `h`, and its age: the latest of its last write,
+// its creation and its change time (FAT keeps none, and systems before
+// Vista cannot give it). A copy that keeps the last-write time is a file
+// made or written now: its change time, and where it is new its creation
+// time, say so.
+void take_id(HANDLE h, const BY_HANDLE_FILE_INFORMATION& info, PfFileId& id) {
   id.volume = info.dwVolumeSerialNumber;
   id.index = static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
   id.size = static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
-  id.time = static_cast<std::int64_t>(static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32 |
-                                      info.ftLastWriteTime.dwLowDateTime);
+  id.time = ticks(info.ftLastWriteTime);
   id.time_ns = 0;
+  std::int64_t created = ticks(info.ftCreationTime);
+  id.age = created > id.time ? created : id.time;
+  id.age_ns = 0;
+  FILE_BASIC_INFO basic;
+  InfoExFn fn = info_ex_fn();
+  if (fn != nullptr && fn(h, FileBasicInfo, &basic, sizeof basic) && basic.ChangeTime.QuadPart > id.age)
+    id.age = basic.ChangeTime.QuadPart;
 }
 
 // A handle to what is under `name` itself, to look at, not to read or write.
@@ -226,10 +241,21 @@ bool pf_file_id(const char* name, PfFileId& id) {
   BY_HANDLE_FILE_INFORMATION info;
   bool known = GetFileInformationByHandle(h, &info) &&
                (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+  if (known) take_id(h, info, id);
   CloseHandle(h);
-  if (!known) return false;
-  take_id(info, id);
-  return true;
+  return known;
+}
+
+bool pf_opened_id(const char* name, PfFileId& id) { return pf_file_id(name, id); }
+
+bool pf_looks_like(const char* name, const PfFileId& id) {
+  // A query by the name alone: under Wine no round trip to its server.
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(name, GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+    return false;
+  std::uint64_t size = static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+  return size == id.size && ticks(data.ftLastWriteTime) == id.time;
 }
 
 bool pf_stamp(std::FILE* f, PfFileId& id) {
@@ -244,7 +270,7 @@ bool pf_stamp(std::FILE* f, PfFileId& id) {
   stamp.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
   BY_HANDLE_FILE_INFORMATION info;
   if (!SetFileTime(h, nullptr, nullptr, &stamp) || !GetFileInformationByHandle(h, &info)) return false;
-  take_id(info, id);
+  take_id(h, info, id);
   return true;
 }
 

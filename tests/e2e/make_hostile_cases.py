@@ -276,9 +276,10 @@ def hostile():
                {"JWC_TEMP.TXT": result, "chamfer_kept1.txt": b"stale second\r\n", "chamfer_kept2.txt": b"stale first\r\n"},
                directives=["age JWC_x2x2.$$ 60", "age JWC_x2x2.$$$ 120"])
     write_case("stale_exchange_beside_host_file",
-               "a stale JWC_TEMP.TXT beside the host's jwc_temp.txt is replaced by it (two names only where case counts)",
+               "a stale JWC_TEMP.TXT that came no later than the host's jwc_temp.txt beside it is kept as chamfer_kept1.txt, "
+               "never replaced unread, and the host's file chamfered (two names only where case counts)",
                {"jwc_temp.txt": TRIANGLE, "JWC_TEMP.TXT": b"# stale\r\nhp1 1 1\r\n"},
-               {"JWC_TEMP.TXT": result}, directives=["platform linux"])
+               {"JWC_TEMP.TXT": result, "chamfer_kept1.txt": b"# stale\r\nhp1 1 1\r\n"}, directives=["platform linux"])
     # A directory under the first intermediate name: the first rename fails,
     # nothing is renamed. On Linux nothing answers to JWC_TEMP.TXT; on Windows
     # the host's file does, the run goes on and the result replaces it (under
