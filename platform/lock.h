@@ -20,8 +20,8 @@ inline constexpr int kLockLost = 3;
 // Takes the lock on file `name` in the current directory, making the file
 // when it is not there; never waits for it. The file stays when the run
 // ends, however it ends: it keeps the record below, and a file left there is
-// simply taken again by the next run (a file that this run made and that
-// holds no record goes again with pf_lock_drop). `name` is kept, not copied.
+// simply taken again by the next run (a file that holds no record goes again
+// with pf_lock_drop). `name` is kept, not copied.
 // A link under `name` is never followed (on Windows, where the system shows
 // it) and fails the lock: nothing is made, opened or written through it.
 //
@@ -70,13 +70,16 @@ bool pf_lock_recall(PfFileId& id);
 bool pf_lock_keep(const PfFileId& id);
 
 // Lets go of the lock before the run ends, for a run that ends before it has
-// taken the exchange file. The lock file goes too where this run made it
-// and it is still empty (no record in it) and still under its name: a run
-// leaves no file behind that it made only for itself. Removed while it is
-// held, so that no other run can take it in between: natively a run that
+// taken the exchange file. The lock file goes too where it is empty (no
+// record in it), could keep a record (pf_lock_keeps) and is still under its
+// name, whoever made it: no run that took nothing leaves an empty lock file
+// behind, also where two runs started together and the one that made the
+// file lost it to the other. Removed while it is held, so that no other run
+// can take it in between: natively unlinked under the flock, and a run that
 // has opened it meanwhile finds that it lost its name and makes a new one;
 // on Windows nobody can open it while it is held, and it goes as it is let
-// go of.
+// go of (where its handle has no right to remove it, one that this run made
+// is deleted by its name once let go of, and one that was there stays).
 void pf_lock_drop();
 
 // The record's bytes: one line of text, always the same length, ending with

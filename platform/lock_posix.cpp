@@ -13,7 +13,6 @@ namespace {
 int lock_fd = -1;
 const char* lock_name = nullptr;
 bool lock_writable = false;
-bool lock_made = false;  // this run made the file
 
 // Not following a link, not blocking on a FIFO: only a plain file locks.
 constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
@@ -56,7 +55,6 @@ int try_lock(const char* name) {
   lock_name = name;
   // A file with other names is some other file too: never written.
   lock_writable = writable && held.st_nlink == 1;
-  lock_made = made;
   return kLockTaken;
 }
 
@@ -88,7 +86,7 @@ bool pf_lock_keep(const PfFileId& id) {
 void pf_lock_drop() {
   if (lock_fd < 0) return;
   struct stat held;
-  if (lock_made && fstat(lock_fd, &held) == 0 && held.st_size == 0 && pf_lock_named()) unlink(lock_name);
+  if (lock_writable && fstat(lock_fd, &held) == 0 && held.st_size == 0 && pf_lock_named()) unlink(lock_name);
   close(lock_fd);
   lock_fd = -1;
 }

@@ -12,7 +12,8 @@ namespace {
 HANDLE lock = INVALID_HANDLE_VALUE;
 const char* lock_name = nullptr;
 bool lock_writable = false;
-bool lock_made = false;  // this run made the file, and may remove it (its handle can)
+bool lock_made = false;       // this run made the file
+bool lock_deletable = false;  // its handle may remove it
 
 // At the end of a run the handle goes before the process is seen to have
 // ended (Wine closes a dead process's handles a moment later), so that a
@@ -45,8 +46,16 @@ int try_lock(const char* name) {
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return kLockFailed;
   bool writable = true;
   bool made = false;
-  HANDLE h = open_lock(name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+  // With the right to remove it, which a run that takes nothing uses.
+  bool deletable = true;
+  HANDLE h = open_lock(name, GENERIC_READ | GENERIC_WRITE | DELETE, OPEN_EXISTING);
   DWORD error = h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+  if (error == ERROR_ACCESS_DENIED) {
+    // A folder or a file that gives no right to remove it.
+    deletable = false;
+    h = open_lock(name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+    error = h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+  }
   if (error == ERROR_ACCESS_DENIED) {
     // Read-only, another user's, or (under Wine) immutable: it locks all the
     // same, but cannot keep the record.
@@ -60,9 +69,11 @@ int try_lock(const char* name) {
     // by another run just now: lost, and opened again.
     h = open_lock(name, GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW);
     error = h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    deletable = true;
     if (error == ERROR_ACCESS_DENIED) {
       // A folder where files may be made but not removed: made all the
       // same, and left there.
+      deletable = false;
       h = open_lock(name, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
       error = h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
     }
@@ -82,6 +93,7 @@ int try_lock(const char* name) {
   // A file with other names is some other file too: never written.
   lock_writable = writable && info.nNumberOfLinks == 1;
   lock_made = made;
+  lock_deletable = deletable;
   std::atexit(let_go);
   return kLockTaken;
 }
@@ -117,13 +129,15 @@ bool pf_lock_keep(const PfFileId& id) {
 void pf_lock_drop() {
   if (lock == INVALID_HANDLE_VALUE) return;
   LARGE_INTEGER size;
-  bool remove = lock_made && GetFileSizeEx(lock, &size) && size.QuadPart == 0;
+  bool remove = lock_writable && GetFileSizeEx(lock, &size) && size.QuadPart == 0;
   // The file goes as the handle is closed: nobody has it open in between.
-  // Where the system cannot do that (before Vista), it is deleted once let
-  // go of, which fails harmlessly where another run has opened it since.
+  // Where the system cannot do that (before Vista) a file this run made is
+  // deleted once let go of, which fails harmlessly where another run has
+  // opened it since; one that was there before stays then.
   FILE_DISPOSITION_INFO disposition = {TRUE};
   SetInfoFn fn = set_info_fn();
-  bool on_close = remove && fn != nullptr && fn(lock, FileDispositionInfo, &disposition, sizeof disposition);
+  bool on_close = remove && lock_deletable && fn != nullptr &&
+                  fn(lock, FileDispositionInfo, &disposition, sizeof disposition);
   let_go();
-  if (remove && !on_close) DeleteFileA(lock_name);
+  if (remove && lock_made && !on_close) DeleteFileA(lock_name);
 }
