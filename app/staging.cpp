@@ -251,6 +251,9 @@ unsigned Tcopy(const char* from, const char* to) {
   // link would overwrite whatever it points to.
   still_locked();
   if (!pf_remove(to) || !tf_open_write(out, to)) fail(kExitStagingFailed, "Cannot open file: %s \n", to);
+  // The record reader skips a byte order mark at the start: copied, but not
+  // counted, so that the limit counts the lines the reader reads.
+  if (tf_skip(in, kByteOrderMark, kByteOrderMarkSize)) tf_write(out, kByteOrderMark, kByteOrderMarkSize);
   unsigned count = tf_copy_counting(in, out, kLineLimit + 1);
   if (!tf_close(out)) fail(kExitStagingFailed, "Cannot write file: %s \n", to);
   if (!tf_close(in)) fail(kExitStagingFailed, "Cannot read file: %s \n", from);

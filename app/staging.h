@@ -86,8 +86,10 @@ inline constexpr unsigned kLineLimit = 50000;
 void stage_in();
 
 // Copies file `from` to `to` byte for byte and returns the number of lines it
-// holds, each piece of a long line counted as a line: at most kLineLimit + 1,
-// enough to tell that `from` is too long (the copy may then stop short).
+// holds as the record reader reads them, each piece of a long line counted as
+// a line and a byte order mark at its start, which the reader skips, not
+// counted: at most kLineLimit + 1, enough to tell that `from` is too long
+// (the copy may then stop short).
 // A file named `to` is removed first, natively also a symbolic link (the
 // link itself); a directory is not, nor on Windows a link or reparse point,
 // and the run then ends as when `to` cannot be opened. Before that, it ends

@@ -14,6 +14,11 @@
 #include "platform/files.h"
 #include "platform/pieces.h"
 
+// The UTF-8 byte order mark that an editor may put at the start of a file,
+// which the record reader skips.
+inline constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+inline constexpr std::size_t kByteOrderMarkSize = 3;
+
 // Size of each file's own buffer: files are streamed, never held whole.
 inline constexpr std::size_t kTextBufferSize = 32 * 1024;
 
