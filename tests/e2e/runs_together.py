@@ -7,6 +7,9 @@ one exchange file: nothing may be lost and success never reported wrongly.
     runs_together.py lost    --program PATH --fault-library LIB
     runs_together.py gone    --program PATH --fault-library LIB
     runs_together.py three   --program PATH --fault-library LIB
+    runs_together.py replaced --program PATH --fault-library LIB
+    runs_together.py held    --program PATH --fault-library LIB
+    runs_together.py copied  --program PATH [--launcher CMD] [--fault-library LIB]
         [--measure] [--wrong-result]
 
 overlap: pairs of runs. In most, the first run is stopped (SIGSTOP) once it
@@ -38,6 +41,25 @@ is removed (as by hand, or by a run of an older chamfer at its end); C makes
 a new one and is stopped once it holds its lock; then B goes on. B must find
 that its file has no name any more and end with the lock's message, touching
 nothing, while C holds the folder; C then finishes.
+
+replaced (natively): a run A in a folder without an exchange file, stopped
+as soon as it holds the lock file it made; the file deleted, and a run B
+started, which makes a new one and is stopped holding it; then A goes on. A
+must end as without an exchange file and leave B's lock file where it is,
+B holding it; then the host writes its file and B finishes.
+
+held (natively): two runs started together in a folder without an exchange
+file, where the one that made the lock file (A, stopped before it locks it)
+finds it held by the other (B, stopped holding it): A ends with the lock's
+message, B as without an exchange file, and no lock file is left; then the
+host writes its file and a run takes it as usual.
+
+copied: a run puts back its result; the host writes a new file and a run is
+killed once it has renamed that to JWC_x2x2.$$ (natively by the fault
+library, under Wine at that directory event); then a file is copied over
+JWC_TEMP.TXT by a copy that keeps its last-write time, an hour back. The
+next run must chamfer the copy, the newest file, and keep the left-over as
+chamfer_kept1.txt.
 
 What must hold afterwards, in every pair or three:
   - one run succeeded (status 0); every other one ended with the lock's
@@ -84,12 +106,13 @@ PADDING = (2000, 0)
 WINE_PADDING = (40000, 20)
 
 
-def exchange_file(padding, width):
+def exchange_file(padding, width, title=b"# chamfer these"):
     """The input and its result: the road of a typical run (three points,
-    /c5, one corner cut at (100, 0)) with comment lines in the middle."""
+    /c5, one corner cut at (100, 0)) with comment lines in the middle, the
+    first of them TITLE."""
     pad = [b"# padding line %d of a big exchange file, with some padding text" % i + b" and more" * width
            for i in range(padding)]
-    head = [b"lg0", b"ly0", b"lt1", b"lc2", b"hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", b"# chamfer these"]
+    head = [b"lg0", b"ly0", b"lt1", b"lc2", b"hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", title]
     tail = [b"hp1 0 0", b"hp2 100 0", b"hp3 100 100", b"# end"]
     # Comments go through in their place; then the segments and the attributes.
     cut = b"%.12f" % (100 - 5 / 2 ** 0.5)
@@ -97,7 +120,7 @@ def exchange_file(padding, width):
     segments = [b" 0.000000000000 0.000000000000 " + cut + b" 0.000000000000 ",
                 b" " + cut + b" 0.000000000000 100.000000000000 " + rest + b" ",
                 b" 100.000000000000 " + rest + b" 100.000000000000 100.000000000000 "]
-    result = [b"# chamfer these"] + pad + [b"# end"] + segments + [b"lg0", b"ly0", b"lt1", b"lc2"]
+    result = [title] + pad + [b"# end"] + segments + [b"lg0", b"ly0", b"lt1", b"lc2"]
     crlf = lambda lines: b"".join(l + b"\r\n" for l in lines)
     return crlf(head + pad + tail), crlf(result)
 
@@ -111,9 +134,15 @@ class Runner:
             if not opts.fault_library:
                 raise SystemExit("natively the fault library is needed (--fault-library)")
             self.env = fault_env(opts.fault_library)
-        self.input, self.result = exchange_file(*(WINE_PADDING if self.wine else PADDING))
-        if opts.wrong_result:
-            self.result = self.result.replace(b"lc2", b"lc3")
+        self.padding = WINE_PADDING if self.wine else PADDING
+        self.wrong = opts.wrong_result
+        self.input, self.result = self.drawing()
+
+    def drawing(self, title=b"# chamfer these"):
+        """An input of the size of this platform's runs and its result (with
+        --wrong-result, a result wrong in a byte)."""
+        data, result = exchange_file(*self.padding, title)
+        return data, result.replace(b"lc2", b"lc3") if self.wrong else result
 
     def start(self, work, signal_at=None, tag="run"):
         env = dict(self.env)
@@ -648,9 +677,157 @@ def gone(runner, report):
     return "1 race, %d faults" % len(faults), len(faults)
 
 
+def replaced(runner, report):
+    """A, without an exchange file, ends after its lock file was replaced by
+    B's: it must leave B's where it is."""
+    if runner.wine:
+        raise SystemExit("a lock file replaced while a run holds it: natively only (on Windows it cannot be)")
+    base, work = fresh(runner)
+    os.remove(os.path.join(work, "jwc_temp.txt"))
+    lock = os.path.join(work, LOCK)
+    faults = []
+    ka = first_stop(runner, lambda p, folder: holds_flock(p.pid, os.path.join(folder, LOCK)), lambda folder: None)
+    a = ka and stopped_at(runner, work, ka, "a")
+    if a:
+        os.remove(lock)
+    b = a and stopped_when(runner, work, "b", lambda p: holds_flock(p.pid, lock))
+    if a is None or b is None:
+        faults.append("A never held the lock, or B never held the new lock file")
+    else:
+        os.kill(a.pid, signal.SIGCONT)
+        runner.wait(a)
+        if a.stderr != NONE:
+            faults.append("A, in a folder without an exchange file, ended with status %d and %r" % (a.status, a.stderr[:160]))
+        if not holds_flock(b.pid, lock):
+            faults.append("A removed the lock file that B holds")
+        with open(os.path.join(work, "jwc_temp.txt"), "wb") as f:
+            f.write(runner.input)
+        os.kill(b.pid, signal.SIGCONT)
+        runner.wait(b)
+        more, bad = outcome(runner, [b], work)
+        faults += more
+    for p in (a, b):
+        if p and p.returncode is None:
+            os.kill(p.pid, signal.SIGKILL)
+            runner.wait(p)
+    report("A, without an exchange file, stopped holding its lock; the lock file replaced by B's, B stopped "
+           "holding it; then A, then the host's file and B: %s" % ("; ".join(faults) or "ok"))
+    shutil.rmtree(base)
+    return "1 race, %d faults" % len(faults), len(faults)
+
+
+def held(runner, report):
+    """A made the lock file, B locked it first; neither leaves it behind."""
+    if runner.wine:
+        raise SystemExit("a lock file made by one run and locked by another: natively only (on Windows the run "
+                         "that makes it holds it)")
+    base, work = fresh(runner)
+    os.remove(os.path.join(work, "jwc_temp.txt"))
+    lock = os.path.join(work, LOCK)
+    faults = []
+    a = stopped_when(runner, work, "a", lambda p: has_open(p.pid, lock) and not holds_flock(p.pid, lock))
+    b = a and stopped_when(runner, work, "b", lambda p: holds_flock(p.pid, lock))
+    if a is None or b is None:
+        faults.append("A never had the lock file it made open unlocked, or B never held it")
+    else:
+        os.kill(a.pid, signal.SIGCONT)
+        runner.wait(a)
+        if a.stderr != HELD:
+            faults.append("A, whose lock file B holds, ended with status %d and %r" % (a.status, a.stderr[:160]))
+        os.kill(b.pid, signal.SIGCONT)
+        runner.wait(b)
+        if b.stderr != NONE:
+            faults.append("B, in a folder without an exchange file, ended with status %d and %r" % (b.status, b.stderr[:160]))
+        if listing(work):
+            faults.append("left behind: %s" % ", ".join(listing(work)))
+        with open(os.path.join(work, "jwc_temp.txt"), "wb") as f:
+            f.write(runner.input)
+        more, bad = outcome(runner, [runner.alone(work)], work)
+        faults += more
+    for p in (a, b):
+        if p and p.returncode is None:
+            os.kill(p.pid, signal.SIGKILL)
+            runner.wait(p)
+    report("A made the lock file and was stopped before locking it, B stopped holding it; then A, then B: %s"
+           % ("; ".join(faults) or "ok"))
+    shutil.rmtree(base)
+    return "1 race, %d faults" % len(faults), len(faults)
+
+
+def killed_after_first_rename(runner, work):
+    """Starts a run in WORK and kills it once the host's file is under
+    JWC_x2x2.$$ and nothing else of its has moved; returns it, ended, or
+    None when it never got there."""
+    if not runner.wine:
+        def renamed(p):
+            files = listing(work)
+            return "JWC_x2x2.$$" in files and "jwc_temp.txt" not in files
+        proc = stopped_when(runner, work, "killed", renamed)
+        if proc is None:
+            return None
+        os.kill(proc.pid, signal.SIGKILL)
+        runner.wait(proc)
+        return proc
+    watch = Watch(work)
+    proc = runner.start(work, tag="killed")
+    try:
+        if watch.until({b"MOVED_TO JWC_x2x2.$$"}, 1, runner, proc) and runner.alive(proc):
+            os.kill(proc.pid, signal.SIGKILL)
+    finally:
+        watch.close()
+    if proc.returncode is None:
+        runner.wait(proc)
+    return proc if proc.status == -signal.SIGKILL else None
+
+
+def copied(runner, report):
+    """A copy that keeps an old time over JWC_TEMP.TXT after a kill."""
+    base, work = fresh(runner)
+    kept = runner.drawing(b"# the drawing that a killed run left")[0]
+    copy, copy_result = runner.drawing(b"# the copy, kept at an old time")
+    faults = []
+    first = runner.alone(work)
+    if first.status != 0:
+        faults.append("the first run ended with status %d and %r" % (first.status, first.stderr[:120]))
+    # The host writes its next file: natively a new jwc_temp.txt; on Windows
+    # into the file that answers to that name, JWC_TEMP.TXT.
+    with open(os.path.join(work, "JWC_TEMP.TXT" if runner.wine else "jwc_temp.txt"), "r+b" if runner.wine else "wb") as f:
+        f.truncate(0)
+        f.write(kept)
+    killed = killed_after_first_rename(runner, work)
+    if killed is None:
+        faults.append("the second run was never killed with the host's file under JWC_x2x2.$$")
+    else:
+        made = os.path.join(base, "copy.txt")
+        with open(made, "wb") as f:
+            f.write(copy)
+        an_hour_back = time.time() - 3600
+        os.utime(made, (an_hour_back, an_hour_back))
+        shutil.copy2(made, os.path.join(work, "JWC_TEMP.TXT"))
+        last = runner.alone(work)
+        tries = 1
+        while runner.wine and last.stderr == HELD and tries < 50:
+            time.sleep(0.1)
+            last = runner.alone(work)
+            tries += 1
+        if last.status != 0:
+            faults.append("the run after the copy ended with status %d and %r" % (last.status, last.stderr[:120]))
+        files = listing(work)
+        if files.get("JWC_TEMP.TXT") != copy_result:
+            faults.append("JWC_TEMP.TXT does not hold the copy's result")
+        if files.get("chamfer_kept1.txt") != kept:
+            faults.append("chamfer_kept1.txt does not hold the left-over")
+        if set(files) != LEFT | {"chamfer_kept1.txt"}:
+            faults.append("the directory holds %s" % ", ".join(files))
+    report("a result put back, the next run killed with the host's file under JWC_x2x2.$$, a copy that keeps an "
+           "old time over JWC_TEMP.TXT, a run: %s" % ("; ".join(faults) or "ok"))
+    shutil.rmtree(base)
+    return "1 copy, %d faults" % len(faults), len(faults)
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("test", choices=["overlap", "kill", "lost", "gone", "three"])
+    parser.add_argument("test", choices=["overlap", "kill", "lost", "gone", "three", "replaced", "held", "copied"])
     parser.add_argument("--program", required=True)
     parser.add_argument("--launcher", default="")
     parser.add_argument("--fault-library", default="")
@@ -659,8 +836,8 @@ def main():
     opts = parser.parse_args()
     runner = Runner(opts)
     started = time.monotonic()
-    summary, failed = {"overlap": overlap, "kill": kill, "lost": lost, "gone": gone,
-                       "three": three}[opts.test](runner, print)
+    summary, failed = {"overlap": overlap, "kill": kill, "lost": lost, "gone": gone, "three": three,
+                       "replaced": replaced, "held": held, "copied": copied}[opts.test](runner, print)
     print("%s: %s in %.1f s" % (opts.test, summary, time.monotonic() - started))
     if failed and not opts.measure:
         print("FAILED %s: %s" % (opts.test, summary))
