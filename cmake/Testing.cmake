@@ -322,6 +322,13 @@ foreach(case_dir IN LISTS OUTLINE_CASES)
         "--launcher=${CMAKE_CROSSCOMPILING_EMULATOR}" ${case_dir})
   endif()
 endforeach()
+# Folders where more than one file of the host's is there (left-overs,
+# JWC_TEMP.TXT, copied times, two names of one file): a table of states, on
+# both platforms. The same table against results wrong in a byte must fail.
+set(FOLDER_STATES ${CHAMFER_UNDER_TEST} --platform ${E2E_PLATFORM})
+chamfer_host_test(NAME e2e_folder_states SCRIPT tests/e2e/folder_states.py ARGS ${FOLDER_STATES})
+chamfer_host_test(NAME e2e_folder_states_fails_a_wrong_result SCRIPT tests/e2e/folder_states.py
+  ARGS ${FOLDER_STATES} --wrong-result EXPECT_FAILURE "FAILED folder states: [0-9]+ states, [0-9]+ failed")
 # Runs that overlap in one folder, and runs killed half-way and followed by
 # another run: nothing lost, and success never reported for anything else.
 # Natively the fault library stops or kills a run at each of its file calls;
@@ -334,14 +341,18 @@ if(E2E_FAULT OR CMAKE_CROSSCOMPILING)
   if(CMAKE_CROSSCOMPILING)
     set(RUNS_SERIAL PROPERTIES RUN_SERIAL TRUE)
   endif()
-  set(RUNS_TESTS overlap kill)
+  # copied: a copy that keeps an old time over JWC_TEMP.TXT after a run was
+  # killed half-way, on both platforms.
+  set(RUNS_TESTS overlap kill copied)
   if(E2E_FAULT)
     # Runs over a lock file that loses its name (deleted by hand while a run
     # holds it, removed by the run that made it while another has it open,
-    # removed while three runs race for it): the fault library stops each
-    # run where the race needs it (natively only: on Windows a held lock
-    # file cannot be deleted, nor opened by another run).
-    list(APPEND RUNS_TESTS lost gone three)
+    # removed while three runs race for it, replaced while a run that takes
+    # nothing holds it) and over one made by one run and locked by another:
+    # the fault library stops each run where the race needs it (natively
+    # only: on Windows a held lock file cannot be deleted, nor opened by
+    # another run).
+    list(APPEND RUNS_TESTS lost gone three replaced held)
   endif()
   foreach(test IN LISTS RUNS_TESTS)
     chamfer_host_test(NAME e2e_runs_${test} SCRIPT tests/e2e/runs_together.py
