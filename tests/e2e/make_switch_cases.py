@@ -93,8 +93,12 @@ def chamfer(points, size, legs=False, partial=False, round=False):
         return None, []
     direction = lambda a, b: math.atan2(b[1] - a[1], b[0] - a[0])
     t = {}
+    back = set()  # the corners that turn straight back: left sharp under /p, never cut
     for k in corners:
         turn = direction(p[k], p[k + 1]) - direction(p[k - 1], p[k])
+        if abs(math.cos(0.5 * turn)) < 1e-9:
+            back.add(k)
+            continue
         if round:
             t[k] = abs(size) * math.tan(0.5 * abs(math.remainder(turn, 2 * math.pi)))
         else:
@@ -105,7 +109,7 @@ def chamfer(points, size, legs=False, partial=False, round=False):
     cut = set()
     if partial:
         placed = {}
-        left = set(corners)
+        left = set(corners) - back
         while left:
             # Of the nearest cut and those within 1e-9 of it, the lowest number.
             least = min(t[k] for k in left)
@@ -249,6 +253,29 @@ def main():
     # the drafter's rules: no line from a point to itself.
     drawn("switch_legs_side_taken_whole", "/l: legs of 5 at both ends of a side of 10 take it whole: no line of length 0 between",
           [(0.0, 0.0), (100.0, 0.0), (100.0, 10.0), (0.0, 10.0)], ["/c5", "/l"], legs=True)
+
+    # A dot is told as it is written: the ends of the side between two legs
+    # of 4 on a side of 8.000000000000002 differ in the 15th decimal only.
+    assert 8.000000000000002 - 4 != 4.0 and written(8.000000000000002 - 4) == written(4.0)
+    drawn("switch_legs_dot_written_alike", "/l: the line between legs of 4 on a side of 8.000000000000002 has ends that "
+          "differ only beyond the 12 decimals written: a dot, told as written (not by its exact ends), left out",
+          [(0.0, 20.0), (0.0, 0.0), (8.000000000000002, 0.0), (8.000000000000002, -20.0)], ["/c4", "/l"], size=4.0,
+          legs=True)
+    # Point 2 turns straight back: it is never taken as a cut of distance 0,
+    # so that point 3, whose cut of 3.536 finds a side of 3, is still left
+    # sharp.
+    drawn("switch_partial_turn_back_beside_a_corner_too_big", "/p: a corner that turns straight back is never taken "
+          "for the smallest cut: beside it the corner whose cut does not fit its side of 3 is still left sharp, nothing cut",
+          [(0.0, 0.0), (100.0, 0.0), (50.0, 0.0), (50.0, 3.0)], ["/c5", "/p"], partial=True, sharp=[2, 3])
+    # A length of a trillion or more in the Japanese line: in the form
+    # 1.500e+12, so that the line stays one the CAD program reads whole (/c
+    # takes no width that large: /g over a small group scale gives it).
+    refused_with_reason("switch_reason_length_beyond_a_trillion",
+                        "/r /g100 over a group scale of 1e-10, a width of 1e12: a side of 1.5e12, shorter than "
+                        "twice the width, written 1.500e+12 in Japanese",
+                        b"hs 1e-10\r\nhp1 0 0\r\nhp2 10000000000000 0\r\nhp3 10000000000000 1500000000000\r\n",
+                        "点2－点3間の辺の長さ 1.500e+12 が幅の2倍（2.000e+12）未満のため、面取りできません",
+                        args=("/r", "/g100"))
 
     # Round corners (/k): the size is the radius of an arc tangent to both
     # sides, written as the arc record where the cut line would stand.
