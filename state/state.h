@@ -58,6 +58,13 @@ struct PointRecord {
   bool has_number, has_x, has_y;
 };
 
+// An option whose value was out of range, as given (cut short), and why.
+inline constexpr int kIgnoredMax = 8;
+struct IgnoredOption {
+  char text[40];
+  const char* why;
+};
+
 struct RunState {
   // Settings, from the command line, kept as the options gave them.
   double Men = 5.0;    // chamfer width: the length of every cut line
@@ -72,6 +79,17 @@ struct RunState {
   bool isPartial = false;
   bool isReason = false;
   bool isRound = false;
+  // Two legs (/j): the second leg, on each corner's outgoing side, in the
+  // units of the width; 0 when off. A leg and an angle (/v): the angle in
+  // degrees between each cut and its incoming side; 0 when off. Closing
+  // every outline (/z).
+  double JMen = 0.0;
+  double VAngle = 0.0;
+  bool isClose = false;
+  // The /c, /g, /j and /v values that were out of range and left the
+  // setting as it was, for the trace: the first kIgnoredMax of them.
+  IgnoredOption ignored[kIgnoredMax] = {};
+  int ignoredCount = 0;
 
   // The outline's points, by point number: entries 0 to HPmax as read, and
   // one more that nothing writes (the chamfer closes an outline in its own
