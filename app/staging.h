@@ -29,34 +29,15 @@ constexpr bool host_file_apart(bool ignore_case, bool host, bool exchange, bool 
 // The most lines an exchange file may have.
 inline constexpr unsigned kLineLimit = 50000;
 
-// Takes the directory's lock (a run that finds it held ends at once with
-// kExitStagingFailed, touching nothing; so does a run whose lock file cannot
-// keep the record of the result), then renames the host's "jwc_temp.txt" to
-// "JWC_TEMP.TXT" by way of two intermediate names. When a later rename
-// fails, the file is renamed back to "jwc_temp.txt" and the run ends with
-// kExitStagingFailed, as when "JWC_TEMP.TXT" cannot be opened.
-//
-// A file that a killed run left under an intermediate name is taken on from
-// there where it is the newest file of the host's: there is no file under
-// the host's own name apart from "JWC_TEMP.TXT", and "JWC_TEMP.TXT" is not
-// there, or is the result a run put back and nothing has written it since,
-// or was last written before it; an older one under the second name is
-// kept first. Otherwise the host's newer file is taken, and every such file
-// is first kept under the first free one of kKeptNames (where none is free
-// the run ends with kExitStagingFailed, touching nothing more).
-//
-// When the first rename fails nothing changes its name. Where the host's file
-// is still there under its own name (and that is not "JWC_TEMP.TXT" too, as
-// on Windows) the run ends in the same way: it never works on another file.
-// Last, the run works on "JWC_TEMP.TXT" in place, unless that is the last
-// result (on Windows, where it is the host's name too, unless another file
-// stands under the host's name in a folder that tells case apart): the run
-// then ends with kExitStagingFailed, touching nothing, as a result holds no
-// outline to chamfer. With no exchange file at all it ends so too, and says
-// where the usage is.
-//
-// Every run that ends here leaves no file behind that it made: a lock file
-// it made, with no record in it, goes again.
+// Takes the folder's lock and brings the host's file under "JWC_TEMP.TXT" by
+// way of the two intermediate names, taking up instead a file that a killed
+// run left under one of them where that is the newest, and keeping every
+// older one aside under kKeptNames. Returns with the lock held and the
+// exchange file in place; otherwise ends the run with kExitStagingFailed, the
+// host's file whole and no file left behind that it made (a lock file it
+// made, with no record in it, goes again). The rules: docs/behaviour.md §1
+// (which file is worked on), §6 (the lock), §7 (the last result), §8 (files
+// left by a killed run), §5 (each failure and what it leaves).
 void stage_in();
 
 // Copies file `from` to `to` byte for byte and returns the number of lines it

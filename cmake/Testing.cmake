@@ -226,6 +226,13 @@ chamfer_host_test(NAME preview_checker_fails_a_wrong_key SCRIPT ${PREVIEW_CHECKE
     docs partial examples/partial.txt /c5 /p
   EXPECT_FAILURE "FAILED docs.*partial.svg: the key draws 'left sharp' as a line .*, the picture as a circle r 10")
 
+# Every relative link in the Markdown files leads to a file or folder of the
+# project; a page with two broken links must fail the check.
+chamfer_host_test(NAME docs_links_lead_somewhere SCRIPT tests/docs/check_links.py ARGS ${PROJECT_SOURCE_DIR})
+chamfer_host_test(NAME docs_link_check_fails_a_broken_link SCRIPT tests/docs/check_links.py
+  ARGS ${PROJECT_SOURCE_DIR} tests/docs/guard/broken_links.md
+  EXPECT_FAILURE "broken_links.md:10: [.][.]/no_such_page[.]md .*broken_links.md:21: .*, 2 lead nowhere")
+
 if(WIN32)
   chamfer_host_test(NAME chamfer_exe_has_version_resource SCRIPT cmake/CheckVersion.cmake
     ARGS -DPROGRAM=$<TARGET_FILE:chamfer> -DVERSION=${PROJECT_VERSION} -DDESCRIPTION=${PROJECT_DESCRIPTION})

@@ -7,30 +7,8 @@
 It stands in for the CAD host: it copies EXCHANGE_FILE as "jwc_temp.txt" into a
 scratch directory, runs chamfer there with the options that follow the file
 (through the launcher, if one is given, e.g. cmake/wine-run for chamfer.exe),
-reads the result back and draws it:
-
-  - the input points as a thin grey line, each labelled with its number (the
-    points on one dot with one label, "1 = 3"); a point record that is not
-    part of the outline (the 20th, or one numbered above 19) as a dot of its
-    own; a point that no record gave as a hollow dot; a side that runs
-    straight back along the side before it once more, dashed beside the line;
-  - the result's records in bold on top: straight pieces in black, the
-    chamfer cuts in red, and under /k the rounds, its arc records, as arcs in
-    red; under /p a corner left sharp is ringed in black;
-  - a legend: the options, open or closed, the width used (under /l the
-    distance of every cut from its corner, under /k the radius of every
-    round), the corners left sharp;
-  - when chamfer refused the points, its message in place of the segments, the
-    reason in the legend and the side or corner that refused marked in dark
-    red in front of the input line, with its point numbers; when the cuts at
-    a side's ends need more than the side, each of those cuts dashed where it
-    would lie, and the stretch of the side it would take beside it, so that
-    the overlap shows;
-  - a key of what the picture draws, and nothing else, each entry drawn by
-    the very function that draws the thing in the picture (the marks).
-
-The preview's own options (those beginning with "--") may also follow the
-file; every other word after the file goes to chamfer.
+reads the result back and draws it. What the picture shows and how the
+options go: preview/README.md.
 
 Two programs are run, each for what it can tell:
 
@@ -40,27 +18,22 @@ Two programs are run, each for what it can tell:
   - chamfer-outline, the companion built from chamfer's own reader and
     geometry, on the exchange file in place (it reads it and writes nothing):
     the points as chamfer read them, every point record, the width it cut
-    with, and when it refuses, the reason in the words of chamfer's "/t1"
-    trace and the side or corner. The host never sees these, so they cannot be
-    taken from the result; the companion gives them as plain lines, where a
-    second run of chamfer at a test level would change the very file handling
-    being shown and leave its traces to be picked apart. The reading rules
-    thus live in the program alone: what the preview draws as input is what
-    chamfer read.
+    with, what each record chamfer writes is, and when it refuses, the reason
+    in the words of chamfer's "/t1" trace and the side or corner. The host
+    never sees these, so they cannot be taken from the result; the companion
+    gives them as plain lines, where a second run of chamfer at a test level
+    would change the very file handling being shown and leave its traces to
+    be picked apart. The reading rules thus live in the program alone: what
+    the preview draws as input is what chamfer read.
 
-chamfer-outline is looked for beside the program (chamfer-outline.exe beside
-chamfer.exe) unless --outline names it; it runs through the same launcher.
+A record's role comes from its kind and from chamfer-outline: an arc record
+is a round, and with round corners every segment is a straight piece;
+otherwise each segment is what chamfer-outline's "drawn" line says of it (a
+side or a cut), and only where that line says nothing of these segments is
+every second one taken for a cut.
 
 It prints where the picture is and exits with chamfer's exit status (2 when it
-could not run chamfer or the companion at all). --keep leaves the scratch
-directory in place. Cuts and straight pieces are told apart by the order
-chamfer writes them in: a straight piece, then for each corner its cut and the
-straight piece after it, so that every second segment, starting with the
-second, is a cut; a corner left sharp (which chamfer-outline names) has no
-cut. An open outline of n points gives 2n - 3 segments, a closed one an even
-number, each fewer by one for every corner left sharp. An arc record is always a
-round, and with round corners (chamfer-outline says "round") every segment
-is a straight piece.
+could not run chamfer or the companion at all).
 
 The picture is made in steps: reading the records (the result's, each by its
 kind, and chamfer-outline's items), what the picture shows (Scene: the

@@ -6,12 +6,14 @@
     check_preview.py --list
 
 CASE names a row of CASES: the example is run through the preview and its SVG
-must parse, draw one segment per segment record the result holds (the counts
-below follow from the number of points: 2n - 3 for an open outline of n
-points, 2(n - 1) for a closed one; every second one a cut), label every input
-point at its place (y up), nearer to it than to any other point, the points
-on one dot with one label ("1 = 3"), and show the refusal message when there
-is one; a side that runs straight back along the one before it is drawn
+must parse and draw one segment per segment record the result holds, each of
+the kind worked out here from the points (2n - 3 segments for an open outline
+of n points, 2(n - 1) for a closed one, every second one a cut but at a corner
+left sharp; the row's kinds where that does not hold). The preview takes the
+kinds from chamfer-outline's "drawn" line instead, not from their order. The
+SVG must label every input point at its place (y up), nearer to it than to
+any other point, the points on one dot with one label ("1 = 3"), and show the
+refusal message when there is one; a side that runs straight back along the one before it is drawn
 again, dashed beside it. Its key must name what it draws and nothing else,
 and draw each entry as the picture draws what it names (check_key: the same
 element, colours, strokes, dashes and opacity as every such mark). When
@@ -415,8 +417,9 @@ def check_case(opts, name, work):
     rounds = [e for e in root.iter(NS + "path") if e.get("class") == "segment round"]
     if len(rounds) != case.rounds:
         failures.append("%d rounds drawn, expected %d" % (len(rounds), case.rounds))
-    # Every second segment is a cut, but where a corner was left sharp: its
-    # two straight pieces follow each other.
+    # The kinds expected, worked out from the points apart from the "drawn"
+    # line the preview reads them from: a straight piece, then for each corner
+    # its cut (none where it was left sharp) and the straight piece after it.
     # An open outline of n points has 2n - 3 segments, a closed one 2(n - 1),
     # each one fewer for every corner left sharp.
     closed = case.segments + len(case.sharp) == 2 * (len(points) - 1)
