@@ -858,13 +858,14 @@ def sharp_ring(c, cls="sharp corner"):
 def reach_dimension(p1, p2, normal, length=None, cls=True):
     """A drafter's dimension from p1 to p2: its line, a tick across each end
     along `normal` (a unit vector) and, when given, the length written beside
-    it, on the side `normal` points to."""
+    it, on the side `normal` points to. The key's sample has no length and no
+    classes."""
     nx, ny = normal
     out = ['<line%s x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="1.5"/>' % (
         klass(cls and "wanted reach"), num(p1[0]), num(p1[1]), num(p2[0]), num(p2[1]))]
     for x, y in (p1, p2):
         out.append('<line%s x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="1.5"/>' % (
-            klass(None), num(x - nx * TICK), num(y - ny * TICK), num(x + nx * TICK),
+            klass(cls and "wanted tick"), num(x - nx * TICK), num(y - ny * TICK), num(x + nx * TICK),
             num(y + ny * TICK)))
     if length is not None:
         mx, my = (p1[0] + p2[0]) / 2 + nx * 11, (p1[1] + p2[1]) / 2 + ny * 11
@@ -902,9 +903,16 @@ def key_entries(o, s):
         key.append(("input points" if line and dot else "input line" if line else "input point",
                     lambda x, y: ([("input", input_line([(x, y), (x + 24, y)], None))] if line else []) +
                                  ([("points", point_dot((x + 12, y), None))] if dot else [])))
+    if s.extra_pix:
+        key.append(("point not in the outline",
+                    lambda x, y: [("points", apart_dot((x + 12, y), apart_colour(o), None))]))
+    if any(i not in s.given for i, _ in s.pix):
+        key.append(("missing point (at 0, 0)", lambda x, y: [("points", no_record_ring((x + 12, y), None))]))
     for role in ROLE_KEY:
         if role in s.roles:
             key.append((ROLE_KEY[role], piece(role)))
+    if s.small:
+        key.append(("too small to see", lambda x, y: [("rings", small_ring((x + 12, y), None))]))
     if refused_side(o, s):
         key.append(("where it refused", lambda x, y: [("refused", refused_side_line((x, y), (x + 24, y), None))]))
     if refused_corner(o, s):
@@ -916,6 +924,9 @@ def key_entries(o, s):
             ("wanted", wanted_round_arc((x, y + 2), (x + 24, y + 2), 20, 73.74, True, None))]))
     elif s.wanted:
         key.append(("cuts it would need", lambda x, y: [("wanted", wanted_cut_line((x, y), (x + 24, y), None))]))
+    if s.wanted:
+        key.append(("side it would take", lambda x, y: [
+            ("wanted", reach_dimension((x, y), (x + 24, y), (0.0, 1.0), cls=None))]))
     if s.sharp:
         key.append(("left sharp", lambda x, y: [("sharp", sharp_ring((x + 12, y), None))]))
     return key

@@ -16,19 +16,20 @@ again, dashed beside it. Its key must name what it draws and nothing else,
 and draw each entry as the picture draws what it names (check_key: the same
 element, colours, strokes, dashes and opacity as every such mark). When
 chamfer refuses, the legend gives the reason and the side or corner is
-marked, in front of the input line; where the cuts at a side's ends need more than the
-side, each is drawn dashed where it would lie (t = W / (2 cos(half the
-turn)) from its corner, worked out here from the points) with the stretch of
-the side it takes. "scale" draws one outline at two sizes; "line_limit" a file that is
-refused before it is read; "own_options" the preview's options after the
-file; "labels_clear" labels that stack below the drawing; "guard_wrong_row"
-is wrong on purpose and must fail. The rows of FAKES are round corners
-written by hand: a fake chamfer puts the result in place and a fake
-chamfer-outline prints its items; each arc must be drawn as one SVG arc with
-the round's centre, radius and middle, its ends on the ends of the segments
-beside it ("guard_round_the_long_way" must fail). "docs NAME INPUT"
-checks that docs/NAME.svg is what the preview draws of INPUT now, and its
-key as check_key does (tests/preview/guard holds a picture that fails it). --list
+marked, in front of the input line; where the cuts at a side's ends need more than the side, each
+is drawn dashed where it would lie (t = W / (2 cos(half the turn)) from its
+corner, worked out here from the points) with the stretch of the side it
+takes, a tick across each end. "scale" draws one outline at two sizes, the
+cuts of the larger ringed; "line_limit" a file that is refused before it is
+read; "own_options" the preview's options after the file; "labels_clear"
+labels that stack below the drawing; "guard_wrong_row" is wrong on purpose
+and must fail. The rows of FAKES are round corners written by hand: a fake
+chamfer puts the result in place and a fake chamfer-outline prints its
+items; each arc must be drawn as one SVG arc with the round's centre, radius
+and middle, its ends on the ends of the segments beside it
+("guard_round_the_long_way" must fail). "docs NAME INPUT" checks that
+docs/NAME.svg is what the preview draws of INPUT now, and its key as
+check_key does (tests/preview/guard holds a picture that fails it). --list
 prints the cases, one a line, for the test suite to register (the guard rows
 apart: a test expects them to fail).
 
@@ -63,10 +64,11 @@ STAIRS = [(20 * (k // 2) + (20 if k % 2 else 0), 20 * (k // 2)) for k in range(2
 # chamfer refuses, the reason (None: as chamfer-outline says) and the place
 # marked; point records drawn apart from the outline; the segments' kinds
 # in order (s straight, c cut) where a side that two cuts take whole leaves
-# no line between them, or where the corners are rounds; how many rounds.
+# no line between them, or where the corners are rounds; how many rounds;
+# the points that no record gave, ringed where they stand.
 Case = collections.namedtuple(
-    "Case", "example options points segments cuts shown reason place apart sharp wanted back kinds rounds",
-    defaults=(None, None, (), (), (), (), None, 0))
+    "Case", "example options points segments cuts shown reason place apart sharp wanted back kinds rounds missing",
+    defaults=(None, None, (), (), (), (), None, 0, ()))
 CASES = {
     "open": Case("examples/open.txt", ["/c5"], [(0, 0), (100, 0), (100, 100)], 3, 1, "open outline of 3 points"),
     "closed": Case("examples/closed.txt", ["/c8"], CROSS, 24, 12, "closed outline of 13 points"),
@@ -80,7 +82,7 @@ CASES = {
     # Point 3 has no record and lies on point 1: one label for both ("1 = 3"),
     # and the side from point 2 to it runs back along the first.
     "number_above_19": Case("examples/refused_number_above_19.txt", ["/c5"], [(0, 0), (100, 0), (0, 0)], 0, 0,
-                            TOO_CLOSE, None, None, [(25, (100, 60))], back=(2,)),
+                            TOO_CLOSE, None, None, [(25, (100, 60))], back=(2,), missing=(3,)),
     "too_many_points": Case("examples/refused_too_many_points.txt", ["/c5"], STAIRS[:19], 0, 0, TOO_CLOSE, None,
                             None, [(20, STAIRS[19])]),
     # Two corners of 150 degrees at the ends of a side of 15: their cuts, 9.665
@@ -158,7 +160,7 @@ FAKES = {
         ["round", "refused the rounds at points 2 and 3 need 10.000 of the side from point 2 to point 3, 8.000 long",
          "side 2 3", "cutter 2 5", "cutter 3 5"],
         ["h#TOBARIKU ポイント間隔が短くて、面取りできません------", "he"], [], [],
-        ["input points", "where it refused", "rounds it would need"],
+        ["input points", "where it refused", "rounds it would need", "side it would take"],
         "dashed: the rounds as they would lie, 5.000 from point 2",
         wanted=[((0, 5), (5, 0), (5, 5), (5 - R, 5 - R)), ((3, 0), (8, 5), (3, 5), (3 + R, 5 - R))]),
     # Wrong on purpose: the round at point 3 written from 180 to 90, the way
@@ -295,14 +297,26 @@ def wanted_cut(points, k, width):
 
 def check_wanted(root, case, place, failures):
     """The cuts that need more than their side, dashed where they would lie,
-    each with the stretch of the side it takes and its length written."""
+    each with the stretch of the side it takes, as a dimension: a tick
+    across each of its ends, and its length written."""
     cuts = [l for l in root.iter(NS + "line") if l.get("class") == "wanted cut"]
     reaches = [l for l in root.iter(NS + "line") if l.get("class") == "wanted reach"]
+    ticks = [line_ends(l) for l in root.iter(NS + "line") if l.get("class") == "wanted tick"]
     lengths = texts(root, "wanted length")
-    if len(cuts) != len(case.wanted) or len(reaches) != len(case.wanted) or len(lengths) != len(case.wanted):
-        failures.append("%d dashed cuts, %d stretches and %d lengths drawn, expected %d" % (
-            len(cuts), len(reaches), len(lengths), len(case.wanted)))
+    if len(cuts) != len(case.wanted) or len(reaches) != len(case.wanted) or len(lengths) != len(case.wanted) or \
+            len(ticks) != 2 * len(case.wanted):
+        failures.append("%d dashed cuts, %d stretches, %d ticks and %d lengths drawn, expected %d, %d, %d and %d" % (
+            len(cuts), len(reaches), len(ticks), len(lengths), len(case.wanted), len(case.wanted),
+            2 * len(case.wanted), len(case.wanted)))
         return
+    for j, reach in enumerate(reaches):
+        (x1, y1), (x2, y2) = line_ends(reach)
+        for end, (a, b) in zip(((x1, y1), (x2, y2)), ticks[2 * j:2 * j + 2]):
+            middle = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+            across = (b[0] - a[0]) * (x2 - x1) + (b[1] - a[1]) * (y2 - y1)
+            if not near(middle, end) or abs(across) > 0.05 * math.hypot(x2 - x1, y2 - y1) or near(a, b):
+                failures.append("a tick of stretch %d drawn from %s to %s, expected across its end %s" % (
+                    j + 1, a, b, end))
     if not case.wanted or not place:
         return
     width = float(case.options[0][2:])
@@ -367,6 +381,10 @@ def expected_key(case):
     key = []
     if case.points:
         key.append("input points" if len(case.points) > 1 else "input point")
+    if case.apart:
+        key.append("point not in the outline")
+    if case.missing:
+        key.append("missing point (at 0, 0)")
     if case.segments > case.cuts:
         key.append("straight pieces")
     if case.cuts:
@@ -378,7 +396,7 @@ def expected_key(case):
     if case.back:
         key.append("side running back")
     if case.wanted:
-        key.append("cuts it would need")
+        key += ["cuts it would need", "side it would take"]
     if case.sharp:
         key.append("left sharp")
     return key
@@ -450,6 +468,12 @@ def check_case(opts, name, work):
     if place and (len(apart) != len(case.apart) or
                   not all(near(q, place(p)) for q, (_, p) in zip(apart, case.apart))):
         failures.append("points apart drawn at %s, expected %s" % (apart, [place(p) for _, p in case.apart]))
+    ringed = [(float(c.get("cx")), float(c.get("cy"))) for c in root.iter(NS + "circle")
+              if c.get("class") == "no record"]
+    if place and (len(ringed) != len(case.missing) or
+                  not all(near(q, place(points[k - 1])) for q, k in zip(ringed, case.missing))):
+        failures.append("points ringed as given by no record at %s, expected at points %s" % (
+            ringed, list(case.missing)))
     check_inside(root, failures)
     if not any(case.shown in t for t in texts(root)):
         failures.append("no text shows %r" % case.shown)
@@ -604,13 +628,17 @@ KEY_MARKS = {
     "input points": [{"input"}, {"point"}],
     "input line": [{"input"}],
     "input point": [{"point"}],
+    "point not in the outline": [{"apart"}],
+    "missing point (at 0, 0)": [{"no record"}],
     "straight pieces": [{"segment straight"}],
     "cuts": [{"segment cut"}],
     "rounds": [{"segment round"}],
+    "too small to see": [{"ring"}],
     "where it refused": [{"refused side", "refused corner"}],
     "side running back": [{"returning side"}],
     "cuts it would need": [{"wanted cut"}],
     "rounds it would need": [{"wanted round"}],
+    "side it would take": [{"wanted reach"}, {"wanted tick"}, {"wanted tick"}],
     "left sharp": [{"sharp corner"}],
 }
 # SVG's presentation attributes that make how a mark looks, as they start.
@@ -694,8 +722,11 @@ def write_exchange(path, lines):
 
 
 def drawn(root):
-    """Every element but the rings around cuts too small to see."""
-    return [e for g in root if g.get("id") != "rings" for e in g.iter()]
+    """Every element but the rings around cuts too small to see and their
+    sample in the key."""
+    rings = {e for g in root.iter(NS + "g") for e in g.iter()
+             if g.get("id") == "rings" or (g.get("class") == "key entry" and texts(g, "key") == ["too small to see"])}
+    return [e for g in root for e in g.iter() if e not in rings]
 
 
 def check_scale(opts, work):
@@ -724,10 +755,16 @@ def check_scale(opts, work):
         failures.append("picture %g px wide" % w)
     for root in roots:
         check_inside(root, failures)
-    # Cuts of 8 units on 1.2e6 are far below a pixel: they are ringed.
+        failures += check_key(root)
+    # Cuts of 8 units on 1.2e6 are far below a pixel: they are ringed, and the
+    # key says what the rings are.
     rings = lambda r: len([c for c in r.iter(NS + "circle") if c.get("class") == "ring"])
     if (rings(small), rings(large)) != (0, 12):
         failures.append("rings %d and %d, expected 0 and 12" % (rings(small), rings(large)))
+    key = ["input points", "straight pieces", "cuts"]
+    if (texts(small, "key"), texts(large, "key")) != (key, key + ["too small to see"]):
+        failures.append("the keys name %s and %s, expected %s and %s" % (
+            texts(small, "key"), texts(large, "key"), key, key + ["too small to see"]))
     return failures
 
 
