@@ -14,9 +14,11 @@ on one dot with one label ("1 = 3"), and show the refusal message when there
 is one; a side that runs straight back along the one before it is drawn
 again, dashed beside it. Its key must name what it draws and nothing else,
 and draw each entry as the picture draws what it names (check_key: the same
-element, colours, strokes, dashes and opacity as every such mark). When
-chamfer refuses, the legend gives the reason and the side or corner is
-marked, in front of the input line; where the cuts at a side's ends need more than the side, each
+element, colours, strokes, dashes and opacity as every such mark); every
+shape the picture draws, but its white ground and the band of the message,
+is a mark of a kind some entry of its key names. When chamfer refuses, the
+legend gives the reason and the side or corner is marked, in front of the
+input line; where the cuts at a side's ends need more than the side, each
 is drawn dashed where it would lie (t = W / (2 cos(half the turn)) from its
 corner, worked out here from the points) with the stretch of the side it
 takes, a tick across each end. "scale" draws one outline at two sizes, the
@@ -29,7 +31,9 @@ items; each arc must be drawn as one SVG arc with the round's centre, radius
 and middle, its ends on the ends of the segments beside it
 ("guard_round_the_long_way" must fail). "docs NAME INPUT" checks that
 docs/NAME.svg is what the preview draws of INPUT now, and its key as
-check_key does (tests/preview/guard holds a picture that fails it). --list
+check_key does (tests/preview/guard holds a picture that fails it);
+"key_guards" that check_key fails the pictures of KEY_GUARDS there, each for
+the reasons given. --list
 prints the cases, one a line, for the test suite to register (the guard rows
 apart: a test expects them to fail).
 
@@ -641,6 +645,9 @@ KEY_MARKS = {
     "side it would take": [{"wanted reach"}, {"wanted tick"}, {"wanted tick"}],
     "left sharp": [{"sharp corner"}],
 }
+# The elements that draw a shape; of those, only the white ground and the
+# band behind chamfer's message are no mark for the key.
+SHAPES = {NS + tag for tag in ("line", "polyline", "polygon", "circle", "ellipse", "rect", "path")}
 # SVG's presentation attributes that make how a mark looks, as they start.
 INITIAL = {"stroke": "none", "stroke-width": "1", "stroke-dasharray": "none", "stroke-opacity": "1",
            "stroke-linecap": "butt", "fill": "black", "fill-opacity": "1"}
@@ -691,12 +698,25 @@ def check_key(root):
     """Every key entry is drawn as the picture draws what it names: each
     sample the same kind of element, with the same colours, strokes, dashes
     and opacity, as every mark of the picture it stands for, and there is at
-    least one such mark."""
+    least one such mark. And every mark the picture draws is of a kind the
+    key names."""
     parents = {child: parent for parent in root.iter() for child in parent}
     entries = [g for g in root.iter(NS + "g") if g.get("class") == "key entry"]
     inside = {e for g in entries for e in g.iter()}
     marks = [e for e in root.iter() if e not in inside]
     failures = []
+    ground = {e for e in root if e.tag == NS + "rect"}
+    ground |= {e for g in root if g.get("id") == "message" for e in g.iter(NS + "rect")}
+    named = {c for g in entries for stands in KEY_MARKS.get(" ".join(texts(g, "key")), []) for c in stands}
+    known = {c for stands in KEY_MARKS.values() for classes in stands for c in classes}
+    shapes = collections.Counter((e.tag[len(NS):], e.get("class")) for e in marks
+                                 if e.tag in SHAPES and e not in ground)
+    for (tag, cls), count in sorted(shapes.items(), key=repr):
+        what = "%d %s%s %s" % (count, tag, "" if count == 1 else "s", "of class %r" % cls if cls else "with no class")
+        if cls not in known:
+            failures.append("the picture draws %s, which no key entry stands for" % what)
+        elif cls not in named:
+            failures.append("the picture draws %s, and its key names none" % what)
     if len(texts(root, "key")) != len(entries):
         failures.append("%d names in the key, %d key entries" % (len(texts(root, "key")), len(entries)))
     for entry in entries:
@@ -832,6 +852,33 @@ def check_labels_clear(opts, work):
     return failures
 
 
+# Pictures whose keys are wrong on purpose, in tests/preview/guard: what
+# check_key must say of each.
+KEY_GUARDS = {
+    # The key names no missing point, and draws the point not in the outline
+    # grey where the picture draws it in the refusal colour.
+    "docs/refused_number_above_19.svg": [
+        "the picture draws 1 circle of class 'no record', and its key names none",
+        "the key draws 'point not in the outline' as a circle r 2.6 (fill #8c8c8c, stroke #8c8c8c), "
+        "the picture as a circle r 2.6 (fill #a00000, stroke #a00000)"],
+    # Drawn before the dimension lines had an entry: nothing names them, and
+    # their ticks are of no kind at all.
+    "docs/refused_cuts_past_side.svg": [
+        "the picture draws 4 lines with no class, which no key entry stands for",
+        "the picture draws 2 lines of class 'wanted reach', and its key names none"],
+}
+
+
+def check_key_guards(opts):
+    """check_key fails each picture of KEY_GUARDS, and says why."""
+    failures = []
+    for name, said in KEY_GUARDS.items():
+        found = check_key(ET.parse(os.path.join(opts.source, "tests", "preview", "guard", name)).getroot())
+        failures += ["check_key on the guard %s does not say %r (it says %s)" % (name, s, found)
+                     for s in said if s not in found]
+    return failures
+
+
 def check_docs(opts, work, name, exchange, options):
     """The committed picture is what the preview draws now, and its key is
     drawn as the picture draws what it names."""
@@ -848,7 +895,7 @@ def check_docs(opts, work, name, exchange, options):
 def main():
     if sys.argv[1:] == ["--list"]:
         rows = [name for name in list(CASES) + list(FAKES) if not name.startswith("guard_")]
-        print("\n".join(rows + ["scale", "line_limit", "own_options", "labels_clear"]))
+        print("\n".join(rows + ["scale", "line_limit", "own_options", "labels_clear", "key_guards"]))
         return 0
     parser = argparse.ArgumentParser()
     parser.add_argument("--preview", required=True)
@@ -867,6 +914,8 @@ def main():
             failures = check_own_options(opts, work)
         elif opts.case == "labels_clear":
             failures = check_labels_clear(opts, work)
+        elif opts.case == "key_guards":
+            failures = check_key_guards(opts)
         elif opts.case == "docs":
             failures = check_docs(opts, work, opts.rest[0], opts.rest[1], opts.rest[2:])
         elif opts.case in FAKES:
