@@ -83,7 +83,8 @@ struct RunState {
   // The drafter's switches, all off unless given: each cut its size from
   // its corner (/l, equal legs), the corners whose cut does not fit left
   // sharp (/p), the reason for a refusal written into the result (/r), every
-  // corner rounded with an arc of the size as its radius (/k, over /l).
+  // corner rounded with an arc of the size as its radius (/k). Which kind of
+  // cut counts when several are on: cut_kind (geometry/corners.h).
   bool isLeg = false;
   bool isPartial = false;
   bool isReason = false;
