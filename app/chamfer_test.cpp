@@ -228,8 +228,10 @@ TEST_F(Chamfer, InfiniteWidthIsRefused) {
   EXPECT_EQ(cut({{0, 0}, {100, 0}}).status, 1);
 }
 
-// A negative width (a negative group scale) closes and refuses nothing and
-// cuts as its absolute value does.
+// A negative width (a negative group scale) closes no outline by the
+// distance of its ends, and holds no side to twice the width; it cuts as its
+// absolute value does. (A turn straight back, or cuts past a side, are
+// refused still.)
 TEST_F(Chamfer, NegativeWidthCutsAsItsSize) {
   run.Men = 5.0;
   Result positive = cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {3, 150}});

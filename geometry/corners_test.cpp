@@ -117,7 +117,7 @@ TEST(Corners, ClosesOnlyStrictlyWithinTwiceTheWidth) {
   } rows[] = {
       {"exactly twice the width away", {0, 10}, 5, false, 3},
       {"just within", {0, 9.999}, 5, true, 4},
-      {"a negative width closes nothing", {0, 0}, -5, false, 3},
+      {"a negative width closes nothing by the distance", {0, 0}, -5, false, 3},
   };
   for (const auto& r : rows) {
     Corners c = cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}, r.last}, r.width);
