@@ -170,6 +170,10 @@ TEST(Corners, Refusals) {
        .refusal = Refusal::kTurnsBack},
       {.name = "a negative width: no side too short", .points = {{0, 0}, {100, 0}, {100, 5}}, .width = -5,
        .refusal = Refusal::kNone},
+      {.name = "a negative width still refuses a turn straight back", .points = {{0, 0}, {100, 0}, {50, 0}},
+       .width = -5, .refusal = Refusal::kTurnsBack},
+      {.name = "and cuts past a side: a last side of 3 for a cut of 3.536", .points = {{0, 0}, {100, 0}, {100, 3}},
+       .width = -5, .refusal = Refusal::kCutsPastSide},
   };
   for (const RefusalRow& r : rows) EXPECT_EQ(cut(r.points, r.width).reason.refusal, r.refusal) << r.name;
 }
