@@ -1,6 +1,6 @@
 #include "exchange/records.h"
 
-#include "exchange/number.h"
+#include "geometry/written.h"
 #include "state/state.h"
 
 // The host's messages are Shift_JIS (code page 932).

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "exchange/number.h"
+#include "geometry/written.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 // How a record writes a real: fixed-point with 12 decimals, the same bytes on
-// every platform. The record writers write every real with it, and the
-// geometry tells by it whether two points would be written alike (a line
-// between them would be a dot). It stands on the C library alone.
+// every platform. The record writers (exchange/records.cpp) write every real
+// with it, and the geometry tells by it whether two points would be written
+// alike (a line between them would be a dot): it lives here so that the
+// geometry stands on nothing of the rest, and it stands on the C library
+// alone.
 #pragma once
 
 #include <cstdio>
