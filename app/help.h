@@ -31,7 +31,8 @@ UsageText usage_text(const PfConsole& console);
 
 // When an argument asks for help or the version, prints the usage (in the
 // text usage_text gives for the console) or "chamfer VERSION" on standard
-// output and ends the program with status 0, before any file is looked at. Otherwise returns, and the run goes on.
+// output and ends the program with status 0, before any file is looked at.
+// Otherwise returns, and the run goes on.
 // On Windows the words are taken from the command line as typed: the
 // start-up's wildcard expansion would turn "/?" into "/a" where the drive's
 // root holds a file named "a" (and "-?" likewise in the current folder).
