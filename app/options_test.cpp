@@ -73,6 +73,18 @@ TEST(Options, SetTheSettings) {
   }
 }
 
+// Applies `args` to a fresh run state, none of them illegal; returns them as
+// one line, to name the row.
+std::string apply_quietly(const std::vector<const char*>& args) {
+  std::string line;
+  for (const char* a : args) line += std::string(a) + " ";
+  init_run_state();
+  testing::internal::CaptureStderr();
+  for (const char* a : args) opt(a);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << line;
+  return line;
+}
+
 // The drafter's switches: none, or a number other than 0, turns one on; one
 // that reads as 0 turns it off; the later one counts, whatever comes between.
 TEST(Options, Switches) {
@@ -102,12 +114,7 @@ TEST(Options, Switches) {
       {{"/k0", "/l", "/k"}, true, false, false, true},
   };
   for (const Row& r : rows) {
-    std::string args;
-    for (const char* a : r.args) args += std::string(a) + " ";
-    init_run_state();
-    testing::internal::CaptureStderr();
-    for (const char* a : r.args) opt(a);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << args;
+    std::string args = apply_quietly(r.args);
     EXPECT_EQ(run.isLeg, r.leg) << args;
     EXPECT_EQ(run.isPartial, r.partial) << args;
     EXPECT_EQ(run.isReason, r.reason) << args;
@@ -146,12 +153,7 @@ TEST(Options, LegsAngleAndClosing) {
       {{"/z0", "/c4", "/z1"}, 0, 0, true},
   };
   for (const Row& r : rows) {
-    std::string args;
-    for (const char* a : r.args) args += std::string(a) + " ";
-    init_run_state();
-    testing::internal::CaptureStderr();
-    for (const char* a : r.args) opt(a);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << args;
+    std::string args = apply_quietly(r.args);
     EXPECT_EQ(run.JMen, r.second) << args;
     EXPECT_EQ(run.VAngle, r.angle) << args;
     EXPECT_EQ(run.isClose, r.close) << args;
