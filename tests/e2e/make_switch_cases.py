@@ -658,6 +658,134 @@ def main():
     outline("switch_round_reason_turns_back", "/k /r: a corner that turns straight back is refused, as without /k",
             [(0.0, 0.0), (100.0, 0.0), (50.0, 0.0)], ["/k", "/r"], refused="turns back")
 
+    two_legs_and_angles()
+    closing_every_outline()
+    largest_sizes()
+
+
+def turning(start, *steps):
+    """The points of an outline from `start`: each step a length and the
+    direction of that side, in degrees."""
+    points = [start]
+    for length, degrees in steps:
+        points.append(along(points[-1], math.radians(degrees), length))
+    return points
+
+
+def two_legs_and_angles():
+    # Right angles turning left and right, a turn of 60 left and of 150 right,
+    # and a corner that does not turn (point 2), cut in the line of its sides.
+    zigzag = turning((0.0, 0.0), (50, 0), (50, 0), (100, 90), (100, 0), (100, 60), (100, -90))
+    outline("switch_two_legs_open", "/j10: 5 back along each corner's incoming side, 10 on along its outgoing one, "
+            "at right angles and at 60 and 150 degrees turning both ways; point 2, which does not turn, cut in the "
+            "line of its sides", zigzag, ["/j10"], kind="two", directives=["numeric"])
+    # A right angle (second leg 5 tan 30 = 2.887), a corner turning 60 (inside
+    # 120: second leg 5 sin 30 / sin 30 = 5) and point 2, which does not turn.
+    angles = turning((0.0, 0.0), (50, 0), (50, 0), (100, 90), (100, 150))
+    outline("switch_angle_30", "/v30: the cut leaves 5 back at 30 degrees to the incoming side, 2.887 on at a right "
+            "angle and 5 on at a turn of 60; point 2 does not turn: flat, its sides meet there",
+            angles, ["/v30"], kind="angle", directives=["numeric"])
+    outline("switch_angle_too_wide_reason", "/v30 /r: a corner turning 20 degrees cannot be cut at 30: refused, with "
+            "its turn, its inside angle and the angle, in Japanese", turning((0.0, 0.0), (100, 0), (100, 20)),
+            ["/v30", "/r"], refused="too wide",
+            ja="点2の折れ角 20.0 度（内角 160.0 度）が面取りの角度 30.0 度以下のため、その角度では面取りできません")
+    outline("switch_angle_too_wide_left_sharp", "/v30 /p /t1: the corner turning 20 degrees right is left sharp "
+            "with the same words on its '# left sharp:' line; the right angle is cut",
+            turning((0.0, 0.0), (100, 0), (100, 90), (100, 70)), ["/v30", "/p", "/t1"], sharp=[3],
+            directives=["numeric"])
+    # Every corner's larger leg is 10: a tie, taken by point number.
+    outline("switch_two_legs_partial", "/j10 /p /t1: corners of equal larger legs taken by point number: point 2 "
+            "puts 10 on the side of 12, point 3 is left sharp with 2 left for its 5",
+            [(0.0, 0.0), (100.0, 0.0), (100.0, 12.0), (0.0, 12.0)], ["/j10", "/p", "/t1"], sharp=[3])
+    # Larger legs: 5 at point 2 (turn 60), 5 at point 3 (90), 9.659 at point 4
+    # (45), 5 at point 5 (90). Points 2 and 3 tie: point 2 is cut, point 3
+    # left sharp; point 5 goes before point 4, which then has 7 left for its
+    # 9.659. By the first leg point 5 would be sharp, by the smaller leg
+    # point 2.
+    ladder = turning((0.0, 0.0), (100, 0), (8, 60), (100, 150), (12, 195), (100, 285))
+    outline("switch_angle_partial_by_larger_leg", "/v30 /p /t1: corners taken by the larger of their legs, a tie "
+            "by point number: points 3 and 4 left sharp, points 2 and 5 cut", ladder, ["/v30", "/p", "/t1"],
+            sharp=[3, 4], directives=["numeric"])
+
+    right = [(0.0, 0.0), (100.0, 0.0), (100.0, 100.0)]
+    # On a right angle each kind draws its own cut: a round R5, legs 5 and
+    # 2.887, 5 and 10, 5 and 5, a width of 5.
+    outline("switch_precedence_round", "/k /v30 /j10 /l: the round counts, though given first", right,
+            ["/k", "/v30", "/j10", "/l"], kind="round", same_as=["/k"])
+    outline("switch_precedence_angle", "/l /v30 /j10: the leg and angle count over two legs given after and equal "
+            "legs before", right, ["/l", "/v30", "/j10"], kind="angle", same_as=["/v30"], directives=["numeric"])
+    outline("switch_precedence_two_legs", "/l /j10: two legs count over equal legs", right, ["/l", "/j10"],
+            kind="two", same_as=["/j10"])
+    outline("switch_two_legs_angle_off", "/j10 /v30 then /j0 /v0: both off again, the corner cut by the width",
+            right, ["/j10", "/v30", "/j0", "/v0"], kind="width", same_as=[])
+    outline("switch_ignored_values_traced", "/c25 /g250 /j250 /v180 are out of range: ignored, each named on a "
+            "'# ignored:' line before the input trace; the run cuts by /c3 /j7", right,
+            ["/t1", "/c3", "/c25", "/g250", "/j7", "/j250", "/v180"], kind="two", same_as=["/c3", "/j7"])
+
+
+def closing_every_outline():
+    rectangle = [(0.0, 0.0), (100.0, 0.0), (100.0, 60.0), (0.0, 60.0)]
+    outline("switch_close_rectangle", "/z: a rectangle picked by its four corners is closed by a side from point 4 "
+            "to point 1: all four corners cut, point 1's last", rectangle, ["/z"])
+    outline("switch_close_near_first", "/z on an outline whose last point lies near the first: it moves onto it, "
+            "as without /z", rectangle + [(1.0, 1.0)], ["/z"], same_as=[])
+    outline("switch_close_round", "/z /k: the joined rectangle's four corners rounded, point 1's last", rectangle,
+            ["/z", "/k"])
+    outline("switch_close_two_legs", "/z /j10: at point 1 the first leg lies on the closing side from point 4, "
+            "the second on the side to point 2", rectangle, ["/z", "/j10"])
+    # Legs of 5 and 10 at every corner, a tie taken by point number: point 1
+    # puts 5 on the closing side of 12 and point 2 puts 10 on the side from
+    # point 2; points 3 and 4 are left sharp.
+    outline("switch_close_partial", "/z /j10 /p /t1: the closing side from point 4 to point 1 holds its cuts as "
+            "any side: point 4 left sharp with 7 left there for its 10, point 3 with 2 for its 5",
+            [(0.0, 0.0), (100.0, 0.0), (100.0, 12.0), (0.0, 12.0)], ["/z", "/j10", "/p", "/t1"], sharp=[3, 4])
+    outline("switch_close_off", "/z then /z0: the rectangle stays open, two corners cut, as without /z", rectangle,
+            ["/z", "/z0"], same_as=[])
+    ring = [(100 * math.cos(2 * math.pi * k / 19), 100 * math.sin(2 * math.pi * k / 19)) for k in range(19)]
+    outline("switch_close_nineteen", "/z: 19 points on a circle, the last 32.9 from the first, closed by a side of "
+            "their own: 19 corners cut", ring, ["/z"], directives=["numeric"])
+
+
+def largest_sizes():
+    # Point 2 turns 90 degrees and point 3 120 at the ends of a side of 7.
+    u = turning((0.0, 0.0), (100, 0), (7, 90), (100, 210))
+    both_ends = [(100.0, 100.0), (0.0, 0.0), (12.0, 0.0), (-88.0, 100.0)]
+    group = [20.0] + [1.0] * 15
+    # Each mode's exact limit on its side: legs 2 x 3.5 = 7; two legs
+    # 2.333 + 4.666; a leg of 4.437 and its 2.562 at 30 degrees to a right
+    # angle; rounds 2.562 (tan 45 + tan 60); the width 4.592 = 12 cos 67.5; in
+    # a group of scale 20, 91.844.
+    modes = [("legs", u, ["/l"], ["/c3.501", "/l"], ["/c3.5", "/l"], 3.5, "寸法を 3.500 以下"),
+             ("two_legs", u, ["/j10"], ["/c2.334", "/j4.668"], ["/c2.333", "/j4.666"], (2.333, 4.666),
+              "寸法を 2.333×4.666 以下"),
+             ("angle", u, ["/v30"], ["/c4.438", "/v30"], ["/c4.437", "/v30"], 4.437, "寸法を 4.437 以下"),
+             ("round", u, ["/k"], ["/c2.563", "/k"], ["/c2.562", "/k"], 2.562, "半径を 2.562 以下"),
+             ("width", both_ends, None, ["/c4.593"], ["/c4.592"], 4.592, None),
+             ("group", both_ends, ["/g100"], ["/g91.845"], ["/g91.844"], 91.844, "幅を 91.844 以下")]
+    for mode, points, named_at, edge, fits, size, words in modes:
+        scales = group if mode == "group" else None
+        if named_at is not None:
+            o = outline("switch_largest_%s" % mode, "the side too short for the cuts of %s: the largest size that "
+                        "fits named at /t1 and under /r" % " ".join(named_at), points, named_at + ["/t1", "/r"],
+                        scales=scales, refused="cuts past side", named=size)
+            assert words in japanese(o.reason), mode
+        outline("switch_largest_%s_edge" % mode, "%s, 0.001 above the largest that fits: refused, and the same size "
+                "named" % " ".join(edge), points, edge + ["/t1"], scales=scales, refused="cuts past side",
+                named=size)
+        outline("switch_largest_%s_fits" % mode, "%s, the largest size named for the side too short: the outline is "
+                "cut whole" % " ".join(fits), points, fits, scales=scales, directives=["numeric"])
+    rectangle = [(0.0, 0.0), (100.0, 0.0), (100.0, 7.0), (0.0, 7.0)]
+    outline("switch_close_largest", "/z /t1 /r: the side of 7 names the width 3.5, with which the outline is still "
+            "closed by its own side from point 5", [(0.0, 0.0), (100.0, 0.0), (100.0, 7.0), (50.0, 7.0), (50.0, 20.0)],
+            ["/z", "/t1", "/r"], refused="short side", named=3.5)
+    outline("switch_close_largest_none", "/z /t1 /r: point 4 lies 7 from point 1 and moves onto it; at the width "
+            "3.5 that the sides of 7 take, a side of its own would close it instead: no size named", rectangle,
+            ["/z", "/t1", "/r"], refused="short side")
+    outline("switch_largest_none_closing", "/t1 /r: point 5 lies 8 from point 1 and closes the outline; at the "
+            "width 3.5 that its sides of 7 take it would no longer close: no size named",
+            rectangle + [(0.0, 8.0)], ["/t1", "/r"], refused="short side")
+    outline("switch_largest_none_below", "/t1 /r: a side of 0.0015 takes no width of 0.001: no size named",
+            [(0.0, 0.0), (100.0, 0.0), (100.0, 0.0015), (200.0, 0.0015)], ["/t1", "/r"], refused="short side")
 
 
 if __name__ == "__main__":
