@@ -679,6 +679,11 @@ def two_legs_and_angles():
     outline("switch_two_legs_open", "/j10: 5 back along each corner's incoming side, 10 on along its outgoing one, "
             "at right angles and at 60 and 150 degrees turning both ways; point 2, which does not turn, cut in the "
             "line of its sides", zigzag, ["/j10"], kind="two", directives=["numeric"])
+    # With /g both legs are in the layer group's units: 100 and 150 over a
+    # scale of 20 are 5 and 7.5.
+    outline("switch_two_legs_group", "/g100 /j150 in a layer group of scale 20: the second leg too divided by the "
+            "scale, 5 back and 7.5 on", [(0.0, 0.0), (100.0, 0.0), (100.0, 100.0)], ["/g100", "/j150"],
+            scales=[20.0] + [1.0] * 15, kind="two", same_as=["/c5", "/j7.5"])
     # A right angle (second leg 5 tan 30 = 2.887), a corner turning 60 (inside
     # 120: second leg 5 sin 30 / sin 30 = 5) and point 2, which does not turn.
     angles = turning((0.0, 0.0), (50, 0), (50, 0), (100, 90), (100, 150))
