@@ -125,7 +125,7 @@ def options(args):
                 s.v = a
             else:
                 ignore(arg, a, "not below 180 degrees")
-        elif letter in "lprkz":
+        elif letter and letter in "lprkz":
             setattr(s, letter, value == "" or atof(value) != 0)
         elif letter == "t":
             s.t = int(value[0]) if value[:1] in ("1", "2", "3", "4", "5", "6") else 0
