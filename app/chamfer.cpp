@@ -34,10 +34,16 @@ void trace_refusal(const Reason& why) {
   std::printf("# refused: %s\n", refusal_text(text, sizeof text, why, points_without_record()));
 }
 
-void trace_sharp(const Corners& c, bool round) {
+void trace_sharp(const Corners& c, const CutRule& rule) {
   static char text[kRefusalTextMax];
   for (int k = 0; k < c.count; ++k)
-    if (c.cut[k].sharp) std::printf("# left sharp: %s\n", sharp_text(text, sizeof text, c.cut[k], round));
+    if (left_sharp(c.cut[k])) std::printf("# left sharp: %s\n", sharp_text(text, sizeof text, c.cut[k], rule));
+}
+
+// The options whose value was out of range: the run goes on without them.
+void trace_ignored() {
+  for (int k = 0; k < run.ignoredCount; ++k)
+    std::printf("# ignored: %s (%s)\n", run.ignored[k].text, run.ignored[k].why);
 }
 
 // Writes the strokes the geometry planned: a line with Sen, a round with
@@ -54,9 +60,10 @@ void draw_outline(const Corners& c) {
 
 double chamfer_width(double Men, double GMen, const double (&G_SCALE)[16], int group) {
   if (GMen <= 0) return Men;
-  double scale = group >= 0 && group < 16 ? G_SCALE[group] : 1.0;
-  return GMen / scale;
+  return GMen / group_scale(G_SCALE, group);
 }
+
+double group_scale(const double (&G_SCALE)[16], int group) { return group >= 0 && group < 16 ? G_SCALE[group] : 1.0; }
 
 unsigned points_without_record() {
   unsigned bits = 0;
@@ -66,10 +73,19 @@ unsigned points_without_record() {
 }
 
 CutRule chamfer_rule() {
+  // A /g width is in the layer group's units, and so is the second leg.
+  const bool by_group = run.GMen > 0;
+  const double scale = by_group ? group_scale(run.G_SCALE, run.GROUP) : 1.0;
   return CutRule{.size = chamfer_width(run.Men, run.GMen, run.G_SCALE, run.GROUP),
-                 .legs = run.isLeg && !run.isRound,
+                 .legs = run.isLeg,
                  .partial = run.isPartial,
-                 .round = run.isRound};
+                 .round = run.isRound,
+                 .two_legs = run.JMen > 0,
+                 .second = by_group ? run.JMen / scale : run.JMen,
+                 .angle = run.VAngle,
+                 .close = run.isClose,
+                 .group = by_group ? run.GROUP : -1,
+                 .scale = scale};
 }
 
 Corners plan_chamfer(const CutRule& rule) {
@@ -84,6 +100,7 @@ Corners plan_chamfer(const CutRule& rule) {
 Reason TOBARIKU() {
   CutRule rule = chamfer_rule();
   Corners c = plan_chamfer(rule);
+  if (traces_input()) trace_ignored();
   // Records over the count are refused before their points are looked at:
   // only the reason is traced then.
   if (traces_input() && !is_count_refusal(c.reason.refusal)) trace_input();
@@ -91,7 +108,7 @@ Reason TOBARIKU() {
     if (traces_input()) trace_refusal(c.reason);
     return c.reason;
   }
-  if (traces_input()) trace_sharp(c, rule.round);
+  if (traces_input()) trace_sharp(c, rule);
   trace_count(c, rule.size);
   draw_outline(c);
   return c.reason;

@@ -10,8 +10,13 @@
 // has no scale of its own and counts as scale 1), otherwise `Men`.
 double chamfer_width(double Men, double GMen, const double (&G_SCALE)[16], int group);
 
+// The scale of layer group `group`: 1 for a group outside 0 to 15.
+double group_scale(const double (&G_SCALE)[16], int group);
+
 // The rule the chamfer cuts with: the width as chamfer_width gives it, and
-// the drafter's switches /l, /p and /k (round corners, over /l).
+// the drafter's switches: /l, /j (its second leg, like a /g width divided by
+// the group's scale), /v, /k (the geometry's cut_kind says which of them
+// counts), /p and /z; with a /g width, the group whose scale divided it.
 CutRule chamfer_rule();
 
 // What the chamfer decides for the run's points cut by `rule`, with nothing

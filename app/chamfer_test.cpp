@@ -228,8 +228,10 @@ TEST_F(Chamfer, InfiniteWidthIsRefused) {
   EXPECT_EQ(cut({{0, 0}, {100, 0}}).status, 1);
 }
 
-// A negative width (a negative group scale) closes and refuses nothing and
-// cuts as its absolute value does.
+// A negative width (a negative group scale) closes no outline by the
+// distance of its ends, and holds no side to twice the width; it cuts as its
+// absolute value does. (A turn straight back, or cuts past a side, are
+// refused still.)
 TEST_F(Chamfer, NegativeWidthCutsAsItsSize) {
   run.Men = 5.0;
   Result positive = cut({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {3, 150}});
@@ -363,17 +365,20 @@ TEST_F(Chamfer, PartialWithEveryCornerSharpDrawsTheSides) {
 }
 
 // The reason for the host: Japanese in Shift_JIS, "点3－点4間の辺の長さ..."
-// for a short side, and never longer than one record of the host holds,
-// cut between characters.
+// for a short side, with the largest width that fits ("幅を 2.000 以下に
+// すれば..."), and never longer than one record of the host holds, cut
+// between characters.
 TEST_F(Chamfer, ReasonForTheHost) {
   Result r = cut({{0, 0}, {100, 0}, {100, 100}, {96, 100}});
   ASSERT_EQ(r.status, 1);
   EXPECT_EQ(std::string(host_reason(r.reason)),
             "\x93_3\x81|\x93_4\x8A\xD4\x82\xCC\x95\xD3\x82\xCC\x92\xB7\x82\xB3 4.000 \x82\xAA\x95\x9D\x82\xCC"
-            "2\x94{\x81i10.000\x81j\x96\xA2\x96\x9E\x82\xCC\x82\xBD\x82\xDF\x81"
-            "A\x96\xCA\x8E\xE6\x82\xE8\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1");
+            "2\x94{\x81i10.000\x81j\x82\xE6\x82\xE8\x92Z\x82\xA2\x82\xBD\x82\xDF\x81"
+            "A\x96\xCA\x8E\xE6\x82\xE8\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81"
+            "B\x95\x9D\x82\xF0 2.000 \x88\xC8\x89\xBA\x82\xC9\x82\xB7\x82\xEA\x82\xCE\x96\xCA\x8E\xE6\x82\xE8\x82\xC5"
+            "\x82\xAB\x82\xDC\x82\xB7");
   // Cuts that need 10 on a side of 100 between points 12 and 13, in an
-  // outline of 19 points of which 2 to 19 have no record: 281 bytes, the
+  // outline of 19 points of which 2 to 19 have no record: 275 bytes, the
   // 250th the first of a character's two, so that the reason stops before
   // that character, at 249.
   init_run_state();

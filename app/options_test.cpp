@@ -73,6 +73,18 @@ TEST(Options, SetTheSettings) {
   }
 }
 
+// Applies `args` to a fresh run state, none of them illegal; returns them as
+// one line, to name the row.
+std::string apply_quietly(const std::vector<const char*>& args) {
+  std::string line;
+  for (const char* a : args) line += std::string(a) + " ";
+  init_run_state();
+  testing::internal::CaptureStderr();
+  for (const char* a : args) opt(a);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << line;
+  return line;
+}
+
 // The drafter's switches: none, or a number other than 0, turns one on; one
 // that reads as 0 turns it off; the later one counts, whatever comes between.
 TEST(Options, Switches) {
@@ -102,17 +114,69 @@ TEST(Options, Switches) {
       {{"/k0", "/l", "/k"}, true, false, false, true},
   };
   for (const Row& r : rows) {
-    std::string args;
-    for (const char* a : r.args) args += std::string(a) + " ";
-    init_run_state();
-    testing::internal::CaptureStderr();
-    for (const char* a : r.args) opt(a);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << args;
+    std::string args = apply_quietly(r.args);
     EXPECT_EQ(run.isLeg, r.leg) << args;
     EXPECT_EQ(run.isPartial, r.partial) << args;
     EXPECT_EQ(run.isReason, r.reason) << args;
     EXPECT_EQ(run.isRound, r.round) << args;
   }
+}
+
+// The values of two legs (/j), a leg and an angle (/v) and closing (/z): a
+// value that reads as 0 turns /j and /v off, one out of range is ignored
+// (200 or more for /j, 180 or more for /v, or not a number), none changes
+// nothing; /z is a switch. The later one counts.
+TEST(Options, LegsAngleAndClosing) {
+  struct Row {
+    std::vector<const char*> args;
+    double second, angle;
+    bool close;
+  } rows[] = {
+      {{}, 0, 0, false},
+      {{"/j10"}, 10, 0, false},
+      {{"-J-7.5"}, 7.5, 0, false},
+      {{"/j199.99"}, 199.99, 0, false},
+      {{"/j10", "/j200"}, 10, 0, false},
+      {{"/j10", "/jnan"}, 10, 0, false},
+      {{"/j10", "/j1e999"}, 10, 0, false},
+      {{"/j10", "/j"}, 10, 0, false},
+      {{"/j10", "/j0"}, 0, 0, false},
+      {{"/j10", "/jx"}, 0, 0, false},
+      {{"/v30"}, 0, 30, false},
+      {{"/V-179.9"}, 0, 179.9, false},
+      {{"/v30", "/v180"}, 0, 30, false},
+      {{"/v30", "/vnan"}, 0, 30, false},
+      {{"/v30", "/v"}, 0, 30, false},
+      {{"/v30", "/v0"}, 0, 0, false},
+      {{"/z"}, 0, 0, true},
+      {{"/Z", "/z0"}, 0, 0, false},
+      {{"/z0", "/c4", "/z1"}, 0, 0, true},
+  };
+  for (const Row& r : rows) {
+    std::string args = apply_quietly(r.args);
+    EXPECT_EQ(run.JMen, r.second) << args;
+    EXPECT_EQ(run.VAngle, r.angle) << args;
+    EXPECT_EQ(run.isClose, r.close) << args;
+  }
+}
+
+// Every value ignored as out of range is noted, with why, for the trace.
+TEST(Options, IgnoredValuesNoted) {
+  init_run_state();
+  for (const char* a : {"/c25", "/c4", "/g200", "/cnan", "/j250", "/v180", "/c19.99", "/g199"}) opt(a);
+  ASSERT_EQ(run.ignoredCount, 5);
+  EXPECT_STREQ(run.ignored[0].text, "/c25");
+  EXPECT_STREQ(run.ignored[0].why, "20 or more: /g takes widths up to 200, divided by the layer group's scale");
+  EXPECT_STREQ(run.ignored[1].text, "/g200");
+  EXPECT_STREQ(run.ignored[1].why, "200 or more");
+  EXPECT_STREQ(run.ignored[2].why, "not a number");
+  EXPECT_STREQ(run.ignored[3].text, "/j250");
+  EXPECT_STREQ(run.ignored[4].why, "not below 180 degrees");
+  // No more than the room for them; a long value cut short.
+  init_run_state();
+  for (int k = 0; k < 12; ++k) opt("/c123456789012345678901234567890123456789012345678901234567890");
+  EXPECT_EQ(run.ignoredCount, kIgnoredMax);
+  EXPECT_EQ(std::string(run.ignored[0].text).size(), sizeof run.ignored[0].text - 1);
 }
 
 std::string traced(std::vector<const char*> args) {

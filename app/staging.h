@@ -42,7 +42,8 @@ enum class Take {
 // over a left-over, and over "JWC_TEMP.TXT" unless that is an input that
 // came after it (a tie goes to the host's name). A left-over wins over
 // "JWC_TEMP.TXT" where that is the last result or missing, or an input that
-// came before it (a tie goes to "JWC_TEMP.TXT").
+// came before it (a tie goes to "JWC_TEMP.TXT"). The rules: docs/behaviour.md
+// §8.
 constexpr Take take(const HostFiles& f) {
   bool input = f.exchange && !f.last_result;
   if (f.host && !(input && f.exchange_after_host)) return Take::kHostFile;
@@ -53,36 +54,17 @@ constexpr Take take(const HostFiles& f) {
 // The most lines an exchange file may have.
 inline constexpr unsigned kLineLimit = 50000;
 
-// Takes the directory's lock (a run that finds it held ends at once with
-// kExitStagingFailed, touching nothing; so does a run whose lock file cannot
-// keep the record of the result), then brings the newest file of the host's
-// (take) under "JWC_TEMP.TXT": the host's "jwc_temp.txt" by way of two
-// intermediate names, a file that a killed run left under one of those from
-// there on, or "JWC_TEMP.TXT" in place. When a later rename fails, the file
-// is renamed back to "jwc_temp.txt" and the run ends with kExitStagingFailed,
-// as when "JWC_TEMP.TXT" cannot be opened.
-//
-// Nothing of the host's is replaced unread: every other file of the host's,
-// a left-over, an input under "JWC_TEMP.TXT" or an older "jwc_temp.txt", is
-// first kept under the first free one of kKeptNames, by a rename that never
-// replaces anything (an input under "JWC_TEMP.TXT" just before the last
-// rename would replace it, and back under its name when that rename fails).
-// Where none is free, or a left-over or an older "jwc_temp.txt" cannot be
-// moved, the run ends with kExitStagingFailed and says so, touching nothing
-// more; an input under "JWC_TEMP.TXT" that cannot be moved ends it as a
-// failed rename does. A second name of a file that stays under another name
-// goes, so that it never brings that file back as a new one.
-//
-// When the first rename fails nothing changes its name. Where the host's file
-// is still there under its own name (and that is not "JWC_TEMP.TXT" too, as
-// on Windows) the run ends in the same way: it never works on another file.
-// Last, the run works on "JWC_TEMP.TXT" in place, unless that is the last
-// result, under any of its names: the run then ends with kExitStagingFailed,
-// touching nothing, as a result holds no outline to chamfer. With no
-// exchange file at all it ends so too, and says where the usage is.
-//
-// Every run that ends here leaves no file behind that it made: a lock file
-// with no record in it goes again (pf_lock_drop).
+// Takes the folder's lock and brings the newest file of the host's (take)
+// under "JWC_TEMP.TXT": the host's file by way of the two intermediate names,
+// a file that a killed run left under one of them from there on, or
+// "JWC_TEMP.TXT" in place. Every other input of the host's is kept aside
+// first under kKeptNames, never replaced unread, and a second name of a file
+// that stays under another name goes. Returns with the lock held and the
+// exchange file in place; otherwise ends the run with kExitStagingFailed, the
+// host's files whole and no file left behind that it made (a lock file with
+// no record in it goes again). The rules: docs/behaviour.md §1 (which file is
+// worked on), §6 (the lock), §7 (the last result), §8 (the host's files side
+// by side), §5 (each failure and what it leaves).
 void stage_in();
 
 // Copies file `from` to `to` byte for byte and returns the number of lines it

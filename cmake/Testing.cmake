@@ -226,6 +226,13 @@ chamfer_host_test(NAME preview_checker_fails_a_wrong_key SCRIPT ${PREVIEW_CHECKE
     docs partial examples/partial.txt /c5 /p
   EXPECT_FAILURE "FAILED docs.*partial.svg: the key draws 'left sharp' as a line .*, the picture as a circle r 10")
 
+# Every relative link in the Markdown files leads to a file or folder of the
+# project; a page with two broken links must fail the check.
+chamfer_host_test(NAME docs_links_lead_somewhere SCRIPT tests/docs/check_links.py ARGS ${PROJECT_SOURCE_DIR})
+chamfer_host_test(NAME docs_link_check_fails_a_broken_link SCRIPT tests/docs/check_links.py
+  ARGS ${PROJECT_SOURCE_DIR} tests/docs/guard/broken_links.md
+  EXPECT_FAILURE "broken_links.md:10: [.][.]/no_such_page[.]md .*broken_links.md:21: .*, 2 lead nowhere")
+
 if(WIN32)
   chamfer_host_test(NAME chamfer_exe_has_version_resource SCRIPT cmake/CheckVersion.cmake
     ARGS -DPROGRAM=$<TARGET_FILE:chamfer> -DVERSION=${PROJECT_VERSION} -DDESCRIPTION=${PROJECT_DESCRIPTION})
@@ -260,6 +267,17 @@ if(WIN32)
     ARGS ${HELP_WILDCARD} --usage ${PROJECT_SOURCE_DIR}/tests/e2e/cases/version_long/stdout
     EXPECT_FAILURE "FAILED /\\?: standard output differs"
     PROPERTIES RUN_SERIAL TRUE)
+  # The usage's language on a console, which the cases' pipe is not, and in a
+  # file: screen.exe, a test-only program, runs chamfer.exe in a console of
+  # its own and reads back what it shows. The guard: a wrong Japanese text.
+  add_executable(screen tests/e2e/screen.cpp)
+  set(HELP_CONSOLE ${CHAMFER_UNDER_TEST} --screen $<TARGET_FILE:screen>
+    --english ${PROJECT_SOURCE_DIR}/tests/e2e/cases/help_slash_question/stdout)
+  chamfer_host_test(NAME e2e.help_on_a_console SCRIPT tests/e2e/help_console.py
+    ARGS ${HELP_CONSOLE} --japanese ${PROJECT_SOURCE_DIR}/tests/e2e/cases/help_japanese_to_a_pipe/stdout.windows)
+  chamfer_host_test(NAME e2e_help_console_fails_a_wrong_text SCRIPT tests/e2e/help_console.py
+    ARGS ${HELP_CONSOLE} --japanese ${PROJECT_SOURCE_DIR}/tests/e2e/cases/help_slash_question/stdout
+    EXPECT_FAILURE "FAILED LC_ALL=ja_JP.UTF-8, console in code page 932: the screen is not the Japanese usage")
 endif()
 
 # Each example's result beside it is what the program writes for it now.

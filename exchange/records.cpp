@@ -1,5 +1,6 @@
 #include "exchange/records.h"
 
+#include "geometry/written.h"
 #include "state/state.h"
 
 // The host's messages are Shift_JIS (code page 932).
@@ -11,11 +12,13 @@
 #define SJIS_TOO_MANY "\x97\x76\x91\x66\x90\x94\x83\x49\x81\x5B\x83\x6F\x81\x5B"
 
 void Sen(double x1, double y1, double x2, double y2) {
-  tf_printf(run.fpw, " %.12f %.12f %.12f %.12f \n", x1, y1, x2, y2);
+  tf_printf(run.fpw, " %s %s %s %s \n", record_real(x1).text, record_real(y1).text, record_real(x2).text,
+            record_real(y2).text);
 }
 
 void Kdci(double a, double b, double c, double d, double e, double f, double g) {
-  tf_printf(run.fpw, "ci %.12f %.12f %.12f %.12f %.12f %.12f %.12f \n", a, b, c, d, e, f, g);
+  tf_printf(run.fpw, "ci %s %s %s %s %s %s %s \n", record_real(a).text, record_real(b).text, record_real(c).text,
+            record_real(d).text, record_real(e).text, record_real(f).text, record_real(g).text);
 }
 
 void ChamferFailOut(const char* reason) {

@@ -42,29 +42,32 @@ TEST(Sjis, UnknownCharactersShow) {
   EXPECT_EQ(unknown, 3);
 }
 
-// Every reason the program gives in Japanese, with a chamfer and with a
-// round, is written whole in Shift_JIS, and fits the host's line: "h# " and
-// the reason in at most 253 bytes, with the longest numbers each reason can
-// hold (a record number of ten digits, lengths as far as a double goes,
-// points 18 and 19, turns of 180 degrees) and a point named as one no record
+// Every reason the program gives in Japanese, for every kind of cut, is
+// written whole in Shift_JIS, and fits the host's line: "h# " and the reason
+// in at most 253 bytes, with the longest numbers each reason can hold (a
+// record number of ten digits, lengths as far as a double goes, points 18
+// and 19, turns of 180 degrees, an angle of 179.9, layer group F, the largest
+// sizes that fit as long as they come) and a point named as one no record
 // gave. (A line that names many such points as well is cut short, between
 // two characters: see CutOnlyBetweenCharacters.)
 TEST(Sjis, EveryReasonInJapaneseFitsTheHostsLine) {
-  for (bool round : {false, true}) {
-    for (int r = static_cast<int>(Refusal::kNone); r <= static_cast<int>(Refusal::kCutsPastSide); ++r) {
+  for (CutKind kind : {CutKind::kWidth, CutKind::kLegs, CutKind::kTwoLegs, CutKind::kAngle, CutKind::kRound}) {
+    for (int r = static_cast<int>(Refusal::kNone); r <= static_cast<int>(Refusal::kAngleTooWide); ++r) {
       for (double length : {999999999999.999, -1.7976931348623157e308}) {
         Reason why;
         why.refusal = static_cast<Refusal>(r);
-        why.round = round;
+        why.kind = kind;
         why.number = 2147483647, why.from = 19, why.to = 18, why.corner = 19;
-        why.length = length, why.needed = length, why.turn = 180;
+        if (why.refusal == Refusal::kScaleZero) why.number = 15;
+        why.length = length, why.needed = length, why.turn = 180, why.angle = 179.9;
         why.cutters = 2, why.cutter[0] = 18, why.cutter[1] = 19, why.cutter_turn[0] = 180, why.cutter_turn[1] = 180;
+        why.largest = 199.999, why.largest_second = 199.999;
         char text[kRefusalTextMax];
         refusal_text(text, sizeof text, why, 1u << 19, Language::kJapanese);
         int unknown = 0;
         std::string line = "h# " + sjis(text, 1024, &unknown);
         EXPECT_EQ(unknown, 0) << r << ": " << text;
-        EXPECT_LE(line.size(), 253u) << r << (round ? " round" : "") << ": " << text;
+        EXPECT_LE(line.size(), 253u) << r << " kind " << static_cast<int>(kind) << ": " << text;
       }
     }
   }

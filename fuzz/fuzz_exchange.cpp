@@ -8,8 +8,10 @@
 //     chamfer rounds with, both angles in [0, 360) and not alike, flatness 1
 //     and tilt 0), or the two chamfer-failure lines (under /r with a line of
 //     the reason between them, of at most 253 bytes);
-//   - under /l, /p or /k no segment from a point to itself (and so, for an
-//     outline all of whose lines are points, no record at all);
+//   - under /l, /p, /k, /j, /v or /z no segment from a point to itself (and
+//     so, for an outline all of whose lines are points, no record at all);
+//   - in the chamfer's plan, every corner cut has its two ends on the sides
+//     they belong to, at its two legs from the corner;
 //   - at test level 2, the two trailer lines;
 //   - last the attribute lines.
 // A broken rule aborts, so that libFuzzer keeps the input.
@@ -34,7 +36,7 @@
 
 namespace {
 
-// The most bytes of one input, its two option bytes included: the one
+// The most bytes of one input, its three option bytes included: the one
 // statement of the limit, which fuzz/run.sh reads from here for libFuzzer's
 // -max_len. 1024 bytes hold lines of four pieces and run twice as many inputs
 // a second as 4096, reaching as much of the code; the end-to-end cases hold
@@ -45,11 +47,15 @@ constexpr std::size_t kMaxInput = 1024;
 // Byte 0: the low four bits pick a /c option, the high four a /g option.
 // Byte 1: the low three bits pick a /t option, bit 3 adds an /a option, bits
 // 4, 5, 6 and 7 the switches /l, /p, /r and /k.
+// Byte 2: the low three bits pick a /j option, the next three a /v option,
+// bit 6 adds /z.
 const char* const kWidth[16] = {nullptr, "/c0", "/c5", "/c0.001", "/c19.99", "/c20", "/c-7.5", "/cx",
                                 "/cnan", "/cinf", "/c1e-300", "/c0x1p-3", "/C3", "-c", "/c-0", "/c10"};
 const char* const kGroupWidth[16] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                      "/g0", "/g150", "/G1", "/g199.99", "/g200", "-g-5", "/gnan", "/g1e-320"};
 const char* const kTest[8] = {nullptr, "/t1", "/t2", "/t3", "/t4", "/t0", "/t9", "/t"};
+const char* const kTwoLegs[8] = {nullptr, "/j10", "/j0.5", "/j199.99", "/j200", "/jnan", "/j-3", "/j0"};
+const char* const kAngle[8] = {nullptr, "/v30", "/v45", "/v90", "/v179.9", "/v180", "/v0", "/v-60"};
 
 // The exchange file: the input bytes, read through a stream of its own.
 struct Input {
@@ -254,7 +260,7 @@ void check_result(const std::uint8_t* in, std::size_t in_n, const char* r, std::
   int k = 0;
   int segments = 0;
   const CutRule rule = chamfer_rule();
-  const bool drafters = rule.legs || rule.partial || rule.round;
+  const bool drafters = cut_kind(rule) != CutKind::kWidth || rule.partial || rule.close;
   char radius[400];
   std::snprintf(radius, sizeof radius, "%.12f ", std::fabs(rule.size));
   for (; k < count; ++k, ++segments) {
@@ -326,17 +332,70 @@ void check_result(const std::uint8_t* in, std::size_t in_n, const char* r, std::
   check(k == count, "records after the attribute lines", here(), r);
 }
 
+// Where `p` lies along the side from `a` to `b` (0 at a, 1 at b), and how far
+// off its line, over the side's length.
+struct OnSide {
+  double along, off;
+};
+OnSide on_side(Point p, Point a, Point b) {
+  double dx = b.x - a.x, dy = b.y - a.y, d2 = dx * dx + dy * dy;
+  return {((p.x - a.x) * dx + (p.y - a.y) * dy) / d2, std::fabs((p.x - a.x) * dy - (p.y - a.y) * dx) / d2};
+}
+
+// Every corner the plan cuts has its S on the side before it, t_in from the
+// corner, and its E on the side after it, t_out from it: the outline's
+// points as the geometry takes them (a closed outline's last point on its
+// first, or point 1 once more after the last, and point 2 after that).
+void check_cuts(const Corners& c) {
+  if (c.reason.refusal != Refusal::kNone || c.count == 0) return;
+  Point p[HPmax + 2];
+  int n = run.iPOINTcnt;
+  for (int k = 0; k < n; ++k) p[k] = Point{run.PX[k + 1], run.PY[k + 1]};
+  int m = n;
+  if (c.closed) {
+    int first = c.joined ? n : n - 1;
+    p[first] = p[0], p[first + 1] = p[1];
+    m = first + 2;
+  }
+  if (m != c.count + 2) broken("the plan's corners are not the outline's", result, result);
+  for (int k = 1; k + 1 < m; ++k) {
+    const Cut& x = c.cut[k - 1];
+    if (x.state != CutState::kCut) continue;
+    Point before = p[k - 1], corner = p[k], after = p[k + 1];
+    // Rounding in the last places of the largest coordinate the cut is
+    // worked out from.
+    double scale = 1.0;
+    for (Point q : {before, corner, after}) scale = std::fmax(scale, std::fmax(std::fabs(q.x), std::fabs(q.y)));
+    double in = distance(before, corner), out = distance(corner, after);
+    double tolerance = 1e-10 * scale;
+    if (in > tolerance) {
+      OnSide s = on_side(x.S, before, corner);
+      if (s.off * in > tolerance || s.along < -tolerance / in || s.along > 1 + tolerance / in)
+        broken("a cut that does not start on the side before its corner", result, result);
+    }
+    if (out > tolerance) {
+      OnSide e = on_side(x.E, corner, after);
+      if (e.off * out > tolerance || e.along < -tolerance / out || e.along > 1 + tolerance / out)
+        broken("a cut that does not end on the side after its corner", result, result);
+    }
+    if (std::fabs(distance(x.S, corner) - x.t_in) > tolerance + 1e-9 * x.t_in ||
+        std::fabs(distance(x.E, corner) - x.t_out) > tolerance + 1e-9 * x.t_out)
+      broken("a cut whose ends do not lie at its legs from the corner", result, result);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2 || size > kMaxInput) return -1;
+  if (size < 3 || size > kMaxInput) return -1;
   init_run_state();
   for (const char* option : {kWidth[data[0] & 15], kGroupWidth[data[0] >> 4], kTest[data[1] & 7],
                              (data[1] & 8) != 0 ? "/a-10" : nullptr, (data[1] & 16) != 0 ? "/l" : nullptr,
                              (data[1] & 32) != 0 ? "/p" : nullptr, (data[1] & 64) != 0 ? "/r" : nullptr,
-                             (data[1] & 128) != 0 ? "/k" : nullptr})
+                             (data[1] & 128) != 0 ? "/k" : nullptr, kTwoLegs[data[2] & 7], kAngle[(data[2] >> 3) & 7],
+                             (data[2] & 64) != 0 ? "/z" : nullptr})
     if (option != nullptr) opt(option);
-  input = Input{data + 2, size - 2, 0};
+  input = Input{data + 3, size - 3, 0};
   result_len = 0;
 
   // The run sequence of main, over streams in memory in place of the two
@@ -354,5 +413,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   check_result(input.data, input.size, result, result_len);
+  check_cuts(plan_chamfer(chamfer_rule()));
   return 0;
 }

@@ -4,7 +4,7 @@
     seeds.py CASES_DIR OUT_DIR MAX_LEN
 
 Every exchange file in CASES_DIR/*/in/ (".repeat" files expanded as the
-end-to-end harness does) becomes one seed: two option bytes of 0 (no
+end-to-end harness does) becomes one seed: three option bytes of 0 (no
 options) and the file's bytes, named CASE.K for the Kth such file of the case,
 so that two files of one case are two seeds. Seeds longer than MAX_LEN, the
 most the target takes (run.sh reads it from the target), are left out. Fails when OUT_DIR does not end up with one file a seed.
@@ -31,10 +31,10 @@ def main():
                 data = f.read()
             if name.endswith(".repeat"):
                 data = expand_repeat(data)
-            if 2 + len(data) > max_len:
+            if 3 + len(data) > max_len:
                 continue
             with open(os.path.join(out, "%s.%d" % (case, k)), "wb") as f:
-                f.write(b"\0\0" + data)
+                f.write(b"\0\0\0" + data)
             made += 1
     print("%d seeds in %s" % (made, out))
     if len(os.listdir(out)) != before + made:

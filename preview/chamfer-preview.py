@@ -7,30 +7,8 @@
 It stands in for the CAD host: it copies EXCHANGE_FILE as "jwc_temp.txt" into a
 scratch directory, runs chamfer there with the options that follow the file
 (through the launcher, if one is given, e.g. cmake/wine-run for chamfer.exe),
-reads the result back and draws it:
-
-  - the input points as a thin grey line, each labelled with its number (the
-    points on one dot with one label, "1 = 3"); a point record that is not
-    part of the outline (the 20th, or one numbered above 19) as a dot of its
-    own; a point that no record gave as a hollow dot; a side that runs
-    straight back along the side before it once more, dashed beside the line;
-  - the result's records in bold on top: straight pieces in black, the
-    chamfer cuts in red, and under /k the rounds, its arc records, as arcs in
-    red; under /p a corner left sharp is ringed in black;
-  - a legend: the options, open or closed, the width used (under /l the
-    distance of every cut from its corner, under /k the radius of every
-    round), the corners left sharp;
-  - when chamfer refused the points, its message in place of the segments, the
-    reason in the legend and the side or corner that refused marked in dark
-    red in front of the input line, with its point numbers; when the cuts at
-    a side's ends need more than the side, each of those cuts dashed where it
-    would lie, and the stretch of the side it would take beside it, so that
-    the overlap shows;
-  - a key of what the picture draws, and nothing else, each entry drawn by
-    the very function that draws the thing in the picture (the marks).
-
-The preview's own options (those beginning with "--") may also follow the
-file; every other word after the file goes to chamfer.
+reads the result back and draws it. What the picture shows and how the
+options go: preview/README.md.
 
 Two programs are run, each for what it can tell:
 
@@ -40,27 +18,22 @@ Two programs are run, each for what it can tell:
   - chamfer-outline, the companion built from chamfer's own reader and
     geometry, on the exchange file in place (it reads it and writes nothing):
     the points as chamfer read them, every point record, the width it cut
-    with, and when it refuses, the reason in the words of chamfer's "/t1"
-    trace and the side or corner. The host never sees these, so they cannot be
-    taken from the result; the companion gives them as plain lines, where a
-    second run of chamfer at a test level would change the very file handling
-    being shown and leave its traces to be picked apart. The reading rules
-    thus live in the program alone: what the preview draws as input is what
-    chamfer read.
+    with, what each record chamfer writes is, and when it refuses, the reason
+    in the words of chamfer's "/t1" trace and the side or corner. The host
+    never sees these, so they cannot be taken from the result; the companion
+    gives them as plain lines, where a second run of chamfer at a test level
+    would change the very file handling being shown and leave its traces to
+    be picked apart. The reading rules thus live in the program alone: what
+    the preview draws as input is what chamfer read.
 
-chamfer-outline is looked for beside the program (chamfer-outline.exe beside
-chamfer.exe) unless --outline names it; it runs through the same launcher.
+A record's role comes from its kind and from chamfer-outline: an arc record
+is a round, and with round corners every segment is a straight piece;
+otherwise each segment is what chamfer-outline's "drawn" line says of it (a
+side or a cut), and only where that line says nothing of these segments is
+every second one taken for a cut.
 
 It prints where the picture is and exits with chamfer's exit status (2 when it
-could not run chamfer or the companion at all). --keep leaves the scratch
-directory in place. Cuts and straight pieces are told apart by the order
-chamfer writes them in: a straight piece, then for each corner its cut and the
-straight piece after it, so that every second segment, starting with the
-second, is a cut; a corner left sharp (which chamfer-outline names) has no
-cut. An open outline of n points gives 2n - 3 segments, a closed one an even
-number, each fewer by one for every corner left sharp. An arc record is always a
-round, and with round corners (chamfer-outline says "round") every segment
-is a straight piece.
+could not run chamfer or the companion at all).
 
 The picture is made in steps: reading the records (the result's, each by its
 kind, and chamfer-outline's items), what the picture shows (Scene: the
@@ -591,6 +564,9 @@ class Scene:
         self.width = self.view.width
         # Each record as drawn: (element, its size in pixels, its middle).
         self.drawn = [kind.draw(v, self.view, role) for (kind, v), role in zip(self.pieces, self.roles)]
+        # The cuts and rounds too small to see at this scale: (role, middle).
+        self.small = [(role, middle) for (_, size, middle), role in zip(self.drawn, self.roles)
+                      if role in ("cut", "round") and size < SHORT_CUT]
         self.sharp = o.sharp if self.pieces else []
 
 
@@ -682,7 +658,7 @@ def note_lines(o, result, s, status, stderr, chars):
     if said:
         legend.append(("chamfer said: " + " ".join(said), None))
     for role, what in (("cut", "cut%s too short"), ("round", "round%s too small")):
-        small = sum(1 for (_, size, _), r in zip(s.drawn, s.roles) if r == role and size < SHORT_CUT)
+        small = sum(1 for r, _ in s.small if r == role)
         if small:
             legend.append(("%s: %s to see at this scale" % (
                 "red ring" if small == 1 else "red rings", ("a " + what % "") if small == 1 else what % "s"), None))
@@ -775,11 +751,11 @@ def returning_legs(s):
 
 # ---- the marks ------------------------------------------------------------------
 #
-# Every mark the picture draws that the key can name is written by one
-# function here, for the picture and for the key alike, inside a group of its
-# layer's attributes (LAYERS): a key entry is drawn exactly as the picture
-# draws the thing it names. `cls` is the mark's class in the picture; the
-# key's samples have none.
+# Every mark the picture draws is written by one function here, for the
+# picture and for the key alike, inside a group of its layer's attributes
+# (LAYERS): a key entry is drawn exactly as the picture draws the thing it
+# names. `cls` is the mark's class in the picture; the key's samples have
+# none. (The records are drawn by their kinds, above, in the same way.)
 
 LAYERS = {
     "input": 'fill="none" stroke="%s" stroke-width="%s" stroke-linejoin="round"' % (GREY, INPUT_STROKE),
@@ -788,6 +764,7 @@ LAYERS = {
     "wanted": 'stroke="%s" fill="%s" stroke-linecap="round"' % (RED, RED),
     "sharp": 'fill="none" stroke="%s" stroke-width="2"' % BLACK,
     "refused": 'stroke="%s" fill="none"' % REFUSED,
+    "rings": 'fill="none" stroke="%s" stroke-width="1"' % RED,
 }
 
 
@@ -806,6 +783,26 @@ def returning_line(a, b, cls="returning side"):
 
 def point_dot(c, cls="point"):
     return '<circle%s cx="%s" cy="%s" r="%s"/>' % (klass(cls), num(c[0]), num(c[1]), DOT_RADIUS)
+
+
+def apart_dot(c, colour, cls="apart"):
+    """A point record the outline does not take, in `colour` (apart_colour)."""
+    return '<circle%s cx="%s" cy="%s" r="%s" fill="%s" stroke="%s"/>' % (
+        klass(cls), num(c[0]), num(c[1]), DOT_RADIUS, colour, colour)
+
+
+def apart_colour(o):
+    """The records apart are in the refusal colour when chamfer refused."""
+    return REFUSED if o.refused else GREY
+
+
+def no_record_ring(c, cls="no record"):
+    return '<circle%s cx="%s" cy="%s" r="%s" fill="none" stroke-width="1.2"/>' % (
+        klass(cls), num(c[0]), num(c[1]), DOT_RADIUS + 2)
+
+
+def small_ring(c, cls="ring"):
+    return '<circle%s cx="%s" cy="%s" r="6"/>' % (klass(cls), num(c[0]), num(c[1]))
 
 
 def refused_side_line(a, b, cls="refused side"):
@@ -829,6 +826,25 @@ def wanted_round_arc(a, b, r, sweep, clockwise, cls="wanted round"):
 
 def sharp_ring(c, cls="sharp corner"):
     return '<circle%s cx="%s" cy="%s" r="%s"/>' % (klass(cls), num(c[0]), num(c[1]), CORNER_RING)
+
+
+def reach_dimension(p1, p2, normal, length=None, cls=True):
+    """A drafter's dimension from p1 to p2: its line, a tick across each end
+    along `normal` (a unit vector) and, when given, the length written beside
+    it, on the side `normal` points to. The key's sample has no length and no
+    classes."""
+    nx, ny = normal
+    out = ['<line%s x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="1.5"/>' % (
+        klass(cls and "wanted reach"), num(p1[0]), num(p1[1]), num(p2[0]), num(p2[1]))]
+    for x, y in (p1, p2):
+        out.append('<line%s x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="1.5"/>' % (
+            klass(cls and "wanted tick"), num(x - nx * TICK), num(y - ny * TICK), num(x + nx * TICK),
+            num(y + ny * TICK)))
+    if length is not None:
+        mx, my = (p1[0] + p2[0]) / 2 + nx * 11, (p1[1] + p2[1]) / 2 + ny * 11
+        out.append('<text%s x="%s" y="%s" stroke="none" font-size="12" text-anchor="middle">%s</text>' % (
+            klass(cls and "wanted length"), num(mx), num(my + 4), length))
+    return "\n".join(out)
 
 
 class KeyView:
@@ -860,9 +876,16 @@ def key_entries(o, s):
         key.append(("input points" if line and dot else "input line" if line else "input point",
                     lambda x, y: ([("input", input_line([(x, y), (x + 24, y)], None))] if line else []) +
                                  ([("points", point_dot((x + 12, y), None))] if dot else [])))
+    if s.extra_pix:
+        key.append(("point not in the outline",
+                    lambda x, y: [("points", apart_dot((x + 12, y), apart_colour(o), None))]))
+    if any(i not in s.given for i, _ in s.pix):
+        key.append(("missing point (at 0, 0)", lambda x, y: [("points", no_record_ring((x + 12, y), None))]))
     for role in ROLE_KEY:
         if role in s.roles:
             key.append((ROLE_KEY[role], piece(role)))
+    if s.small:
+        key.append(("too small to see", lambda x, y: [("rings", small_ring((x + 12, y), None))]))
     if refused_side(o, s):
         key.append(("where it refused", lambda x, y: [("refused", refused_side_line((x, y), (x + 24, y), None))]))
     if refused_corner(o, s):
@@ -874,6 +897,9 @@ def key_entries(o, s):
             ("wanted", wanted_round_arc((x, y + 2), (x + 24, y + 2), 20, 73.74, True, None))]))
     elif s.wanted:
         key.append(("cuts it would need", lambda x, y: [("wanted", wanted_cut_line((x, y), (x + 24, y), None))]))
+    if s.wanted:
+        key.append(("side it would take", lambda x, y: [
+            ("wanted", reach_dimension((x, y), (x + 24, y), (0.0, 1.0), cls=None))]))
     if s.sharp:
         key.append(("left sharp", lambda x, y: [("sharp", sharp_ring((x + 12, y), None))]))
     return key
@@ -961,14 +987,7 @@ def draw_wanted(o, s):
         nx, ny = -uy * away, ux * away
         p1 = (corner[0] + nx * REACH_OFFSET, corner[1] + ny * REACH_OFFSET)
         p2 = (foot[0] + nx * REACH_OFFSET, foot[1] + ny * REACH_OFFSET)
-        out.append('<line class="wanted reach" x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="1.5"/>' % (
-            num(p1[0]), num(p1[1]), num(p2[0]), num(p2[1])))
-        for x, y in (p1, p2):
-            out.append('<line x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="1.5"/>' % (
-                num(x - nx * TICK), num(y - ny * TICK), num(x + nx * TICK), num(y + ny * TICK)))
-        mx, my = (p1[0] + p2[0]) / 2 + nx * 11, (p1[1] + p2[1]) / 2 + ny * 11
-        out.append('<text class="wanted length" x="%s" y="%s" stroke="none" font-size="12" '
-                   'text-anchor="middle">%s</text>' % (num(mx), num(my + 4), fmt3(t)))
+        out.append(reach_dimension(p1, p2, (nx, ny), fmt3(t)))
     out.append("</g>")
     return out
 
@@ -991,18 +1010,9 @@ def draw_input(s):
 def draw_result(s):
     """The result's records in bold, each by its kind; the cuts and rounds
     too small to see at this scale ringed."""
-    out = ['<g id="result" %s>' % LAYERS["result"]]
-    rings = []
-    for (text, size, middle), role in zip(s.drawn, s.roles):
-        out.append(text)
-        if role in ("cut", "round") and size < SHORT_CUT:
-            rings.append(middle)
-    out.append("</g>")
-    if rings:
-        out.append('<g id="rings" fill="none" stroke="%s" stroke-width="1">' % RED)
-        for x, y in rings:
-            out.append('<circle class="ring" cx="%s" cy="%s" r="6"/>' % (num(x), num(y)))
-        out.append("</g>")
+    out = ['<g id="result" %s>' % LAYERS["result"]] + [text for text, _, _ in s.drawn] + ["</g>"]
+    if s.small:
+        out += ['<g id="rings" %s>' % LAYERS["rings"]] + [small_ring(middle) for _, middle in s.small] + ["</g>"]
     return out
 
 
@@ -1017,17 +1027,14 @@ def draw_points(o, s):
     """The points as dots. A point that no record gave is a ring, drawn first:
     a point given at the same place shows inside it."""
     out = ['<g id="points" %s>' % LAYERS["points"]]
-    for i, (x, y) in s.pix:
+    for i, p in s.pix:
         if i not in s.given:
-            out.append('<circle class="no record" cx="%s" cy="%s" r="%s" fill="none" stroke-width="1.2"/>' % (
-                num(x), num(y), DOT_RADIUS + 2))
+            out.append(no_record_ring(p))
     for i, p in s.pix:
         if i in s.given:
             out.append(point_dot(p))
-    colour = REFUSED if o.refused else GREY
-    for _, (x, y) in s.extra_pix:
-        out.append('<circle class="apart" cx="%s" cy="%s" r="%s" fill="%s" stroke="%s"/>' % (
-            num(x), num(y), DOT_RADIUS, colour, colour))
+    for _, p in s.extra_pix:
+        out.append(apart_dot(p, apart_colour(o)))
     out.append("</g>")
     return out
 

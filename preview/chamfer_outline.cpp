@@ -12,11 +12,18 @@
 //                    distance of every cut from its corner; with /k: the
 //                    radius of every round)
 //     closed 0|1     1 when the outline closes
-//     legs           only with /l: every cut lies W from its corner
+//     joined         only when it is closed by a side of its own from its
+//                    last point to its first (/z)
+//     legs           only with /l as it counts: every cut lies W from its
+//                    corner
+//     two_legs D     only with /j as it counts: every cut lies W back on the
+//                    side before its corner and D on along the side after it
+//     angle A        only with /v as it counts: every cut lies W back on the
+//                    side before its corner, at A degrees to that side
 //     partial        only with /p: corners whose cut does not fit are left
 //                    sharp
 //     round          only with /k: every corner is rounded, W the radius (and
-//                    no "legs" line, as /k wins over /l)
+//                    no line of the other kinds of cut, which /k wins over)
 //     sharp K        only with /p, for each corner left sharp, in drawing
 //                    order: its point K
 //     drawn KINDS    only when the outline is drawn: one letter for each
@@ -34,7 +41,10 @@
 //     corner K       only when the reason's place is a corner: its point
 //     cutter K T     only when the cuts at a side's ends need more than the
 //                    side: for each of the one or two corners that cut it,
-//                    its point K and its cut's distance T from it
+//                    its point K and its cut's leg T on that side
+//     largest F [S]  only when the refusal names the largest size that fits:
+//                    that size in the units given (with /j the second leg
+//                    too)
 //
 // Numbers are printed with "%.17g" (any NaN as "nan"). Exit status 0 when the
 // file was read, refused or not; 2 when it could not be opened or read.
@@ -102,12 +112,24 @@ int main(int argc, char** argv) {
   std::printf("width");
   print_number(true, width);
   std::printf("\nclosed %d\n", c.closed ? 1 : 0);
-  if (rule.legs) std::printf("legs\n");
+  if (c.joined) std::printf("joined\n");
+  CutKind kind = cut_kind(rule);
+  if (kind == CutKind::kLegs) std::printf("legs\n");
+  if (kind == CutKind::kTwoLegs) {
+    std::printf("two_legs");
+    print_number(true, std::fabs(rule.second));
+    std::printf("\n");
+  }
+  if (kind == CutKind::kAngle) {
+    std::printf("angle");
+    print_number(true, std::fabs(rule.angle));
+    std::printf("\n");
+  }
   if (rule.partial) std::printf("partial\n");
-  if (rule.round) std::printf("round\n");
+  if (kind == CutKind::kRound) std::printf("round\n");
   if (c.reason.refusal == Refusal::kNone) {
     for (int k = 0; k < c.count; ++k)
-      if (c.cut[k].sharp) std::printf("sharp %d\n", c.cut[k].corner);
+      if (left_sharp(c.cut[k])) std::printf("sharp %d\n", c.cut[k].corner);
     std::printf("drawn%s", c.strokes > 0 ? " " : "");
     for (int k = 0; k < c.strokes; ++k) std::printf("%c", c.stroke[k].is_arc ? 'r' : c.stroke[k].cut ? 'c' : 's');
     std::printf("\n");
@@ -135,6 +157,12 @@ int main(int argc, char** argv) {
     for (int k = 0; k < why.cutters; ++k) {
       std::printf("cutter %d", why.cutter[k]);
       print_number(true, why.cutter_t[k]);
+      std::printf("\n");
+    }
+    if (why.largest > 0) {
+      std::printf("largest");
+      print_number(true, why.largest);
+      if (kind == CutKind::kTwoLegs) print_number(true, why.largest_second);
       std::printf("\n");
     }
   }

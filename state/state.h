@@ -1,14 +1,17 @@
 // The run state: every setting of the run and everything taken from the
-// exchange file, shared by the whole program for one run; the test levels and
-// the exit statuses that every part of the program reads alike.
+// exchange file, shared by the whole program for one run, and the test
+// levels that every part of the program reads alike. The exit statuses are
+// in state/exit.h.
 //
-// Glossary: the names of the program's original design, kept as they were
-// (domain words in romanised Japanese), each with what it holds or does.
-//   Men          the chamfer width, from /c (men: the face a chamfer cuts)
-//   GMen         the width from /g, to be divided by the layer group's scale
+// Glossary: the names of the program's original design that the code uses,
+// kept as they were (domain words in romanised Japanese), each with what it
+// holds or does and where it lives. In RunState below:
+//   Men          the size of the cuts from /c (men: the face a chamfer cuts);
+//                what it measures under each rule: CutRule::size
+//                (geometry/corners.h)
+//   GMen         the size from /g, to be divided by the layer group's scale
 //   isTest       the test level, from /t
 //   wSCLR        the value of /a, shown only in the option trace
-//   HPmax        the highest point number stored, and the most point records
 //   PX, PY       the points' x and y, by point number
 //   iPOINT       the number of the last point record read
 //   iPOINTcnt    how many point records were read
@@ -24,16 +27,22 @@
 //   ILINEx1 ...  the two end points of the latest line record
 //   KYlengTotal  a length total in the level-2 trailer; nothing adds to it
 //   fp, fpw      the exchange file "JWC_TEMP.TXT" and the work file
-//   jd_xmax      the staging copy's count of lines; jd_limit the most read
+// Elsewhere:
+//   HPmax        the highest point number stored, and the most point records
+//                (below)
+//   jd_xmax      the staging copy's count of lines (app/main.cpp, app/run.h);
+//                jd_limit the most lines the reader reads (exchange/reader.h)
 //   opt          one command-line option (app/options.h)
 //   Tcopy        the staging copy (app/staging.h)
 //   JW_PATTERN   the record reader (exchange/reader.h)
 //   TOBARIKU     the chamfer: cuts the corners, draws the outline (app/chamfer.h)
+//   Ccnt         the level-2 trace line of the chamfer: the outline's point
+//                count, the width (app/chamfer.cpp)
 //   IniZokusei   writes the first attributes back (zokusei: attribute;
 //                exchange/records.h)
-//   Sen, Ten     write a segment and a point record (sen: line; ten: point);
-//                the other writers are named after their record, with "out"
-//   LengSen      the length of a segment (exchange/other_records.h)
+//   Sen, Kdci    write a segment and an arc record (sen: line;
+//                exchange/records.h); the original writers that no run calls
+//                are in exchange/other_records.h
 #pragma once
 
 #include "platform/textfile.h"
@@ -58,20 +67,39 @@ struct PointRecord {
   bool has_number, has_x, has_y;
 };
 
+// An option whose value was out of range, as given (cut short), and why.
+inline constexpr int kIgnoredMax = 8;
+struct IgnoredOption {
+  char text[40];
+  const char* why;
+};
+
 struct RunState {
   // Settings, from the command line, kept as the options gave them.
-  double Men = 5.0;    // chamfer width: the length of every cut line
-  double GMen = -50.0; // width to divide by the group scale; <= 0: none given
+  double Men = 5.0;    // the size from /c (CutRule::size says what it measures)
+  double GMen = -50.0; // size to divide by the group scale; <= 0: none given
   int isTest = 0;      // test level 0 to 6; 0 is a normal run
   int wSCLR = 0;       // value of /a, shown only in the option trace
   // The drafter's switches, all off unless given: each cut its size from
   // its corner (/l, equal legs), the corners whose cut does not fit left
   // sharp (/p), the reason for a refusal written into the result (/r), every
-  // corner rounded with an arc of the size as its radius (/k, over /l).
+  // corner rounded with an arc of the size as its radius (/k). Which kind of
+  // cut counts when several are on: cut_kind (geometry/corners.h).
   bool isLeg = false;
   bool isPartial = false;
   bool isReason = false;
   bool isRound = false;
+  // Two legs (/j): the second leg, on each corner's outgoing side, in the
+  // units of the width; 0 when off. A leg and an angle (/v): the angle in
+  // degrees between each cut and its incoming side; 0 when off. Closing
+  // every outline (/z).
+  double JMen = 0.0;
+  double VAngle = 0.0;
+  bool isClose = false;
+  // The /c, /g, /j and /v values that were out of range and left the
+  // setting as it was, for the trace: the first kIgnoredMax of them.
+  IgnoredOption ignored[kIgnoredMax] = {};
+  int ignoredCount = 0;
 
   // The outline's points, by point number: entries 0 to HPmax as read, and
   // one more that nothing writes (the chamfer closes an outline in its own
@@ -141,7 +169,8 @@ extern RunState run;
 //   3      | yes                  |                                | yes            | yes    | yes
 //   4 to 6 | yes                  |                                |                | yes    | yes
 //
-// Level 1 also writes the eight-number "sl" record with two decimals.
+// One writer that no run calls reads the level too: SL4out writes two
+// decimals at level 1 (exchange/other_records.cpp).
 inline bool traces_input() { return run.isTest > 0; }
 inline bool traces_run() { return run.isTest == 2; }
 inline bool traces_records() { return run.isTest == 3; }

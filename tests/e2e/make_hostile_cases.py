@@ -246,22 +246,30 @@ def hostile():
                + reason("the width is not a finite number"))
 
     # Every option letter, both cases, with odd values. The width ends as 10
-    # (a hexadecimal real); no /g width, test level 0; /l, /p and /r on (the
-    # corner cut 10 from it, which fits; nothing refused to give a reason for);
-    # /k on, then off again by /K0.
+    # (a hexadecimal real); no /g width, test level 0; /l, /p, /r and /z on
+    # (the triangle closed by a side from point 3 to point 1, each corner cut
+    # 10 from it, which fits; nothing refused to give a reason for); /k on,
+    # then off again by /K0; /j and /v without a value change nothing.
     args = ["/a-10", "/A99999999999", "/b%", "/Bx", "/c1e999", "/Cnan", "/c+0x1.4p3", "/c19.999999999999999999",
             "/dx", "/D", "/e-1", "/E", "/f1.5", "/F", "/g0", "/Gnan", "/g1e999", "/hx", "/H",
             "/i", "/I", "/j", "/J", "/k", "/K0", "/l", "/L", "/m", "/M", "/n0", "/N", "/o", "/O",
             "/p", "/P", "/q", "/Q", "/r", "/R", "/s", "/S", "/t1x", "/T", "/t7", "/tx", "/u", "/U",
             "/v", "/V", "/w", "/W", "/x", "/X", "/y", "/Y", "/z", "/Z", "/1", "//", "/-", "/#", "-", "/",
             "c5", "t1"]
-    accepted = set("abcdefghklmnoprstuw")
+    accepted = set("abcdefghjklmnoprstuvwz")
     illegal = sum(1 for a in args if a[0] in "-/" and (a[1:2].lower() not in accepted or a[1:2] == ""))
-    assert illegal == 20
+    assert illegal == 14
+    # The closed triangle in drawing order, from the cut at point 1: 10 on
+    # along each side from a corner and 10 back before the next, the cut at
+    # point 3 ending 10 along the diagonal back to point 1 (h on each axis).
+    h = 10 / math.sqrt(2)
+    closed = (seg(10, 0, 90, 0) + seg(90, 0, 100, 10) + seg(100, 10, 100, 90) + seg(100, 90, 100 - h, 100 - h)
+              + seg(100 - h, 100 - h, h, h) + seg(h, h, 10, 0))
     write_case("options_every_letter",
-               "every option letter in both cases with odd values: 20 illegal, width 10 from '/c+0x1.4p3', "
-               "/l /p /r on (the corner cut 10 from it), /k off again by /K0, the rest no effect",
-               {"jwc_temp.txt": TRIANGLE}, {"JWC_TEMP.TXT": triangle(10.0, legs=True) + NO_ATTRIBUTES},
+               "every option letter in both cases with odd values: 14 illegal, width 10 from '/c+0x1.4p3', "
+               "/l /p /r /z on (the triangle closed, each corner cut 10 from it), /k off again by /K0, /j and /v "
+               "without a value and the rest no effect",
+               {"jwc_temp.txt": TRIANGLE}, {"JWC_TEMP.TXT": closed + NO_ATTRIBUTES},
                args=args, stderr=b"\n illegal Option.\n" * illegal)
 
     # Files left by a crashed run: the stale work file is replaced; the

@@ -6,29 +6,36 @@
     check_preview.py --list
 
 CASE names a row of CASES: the example is run through the preview and its SVG
-must parse, draw one segment per segment record the result holds (the counts
-below follow from the number of points: 2n - 3 for an open outline of n
-points, 2(n - 1) for a closed one; every second one a cut), label every input
-point at its place (y up), nearer to it than to any other point, the points
-on one dot with one label ("1 = 3"), and show the refusal message when there
-is one; a side that runs straight back along the one before it is drawn
+must parse and draw one segment per segment record the result holds, each of
+the kind worked out here from the points (2n - 3 segments for an open outline
+of n points, 2(n - 1) for a closed one, every second one a cut but at a corner
+left sharp; the row's kinds where that does not hold). The preview takes the
+kinds from chamfer-outline's "drawn" line instead, not from their order. The
+SVG must label every input point at its place (y up), nearer to it than to
+any other point, the points on one dot with one label ("1 = 3"), and show the
+refusal message when there is one; a side that runs straight back along the one before it is drawn
 again, dashed beside it. Its key must name what it draws and nothing else,
 and draw each entry as the picture draws what it names (check_key: the same
-element, colours, strokes, dashes and opacity as every such mark). When
-chamfer refuses, the legend gives the reason and the side or corner is
-marked, in front of the input line; where the cuts at a side's ends need more than the
-side, each is drawn dashed where it would lie (t = W / (2 cos(half the
-turn)) from its corner, worked out here from the points) with the stretch of
-the side it takes. "scale" draws one outline at two sizes; "line_limit" a file that is
-refused before it is read; "own_options" the preview's options after the
-file; "labels_clear" labels that stack below the drawing; "guard_wrong_row"
-is wrong on purpose and must fail. The rows of FAKES are round corners
-written by hand: a fake chamfer puts the result in place and a fake
-chamfer-outline prints its items; each arc must be drawn as one SVG arc with
-the round's centre, radius and middle, its ends on the ends of the segments
-beside it ("guard_round_the_long_way" must fail). "docs NAME INPUT"
-checks that docs/NAME.svg is what the preview draws of INPUT now, and its
-key as check_key does (tests/preview/guard holds a picture that fails it). --list
+element, colours, strokes, dashes and opacity as every such mark); every
+shape the picture draws, but its white ground and the band of the message,
+is a mark of a kind some entry of its key names. When chamfer refuses, the
+legend gives the reason and the side or corner is marked, in front of the
+input line; where the cuts at a side's ends need more than the side, each
+is drawn dashed where it would lie (t = W / (2 cos(half the turn)) from its
+corner, worked out here from the points) with the stretch of the side it
+takes, a tick across each end. "scale" draws one outline at two sizes, the
+cuts of the larger ringed; "line_limit" a file that is refused before it is
+read; "own_options" the preview's options after the file; "labels_clear"
+labels that stack below the drawing; "guard_wrong_row" is wrong on purpose
+and must fail. The rows of FAKES are round corners written by hand: a fake
+chamfer puts the result in place and a fake chamfer-outline prints its
+items; each arc must be drawn as one SVG arc with the round's centre, radius
+and middle, its ends on the ends of the segments beside it
+("guard_round_the_long_way" must fail). "docs NAME INPUT" checks that
+docs/NAME.svg is what the preview draws of INPUT now, and its key as
+check_key does (tests/preview/guard holds a picture that fails it);
+"key_guards" that check_key fails the pictures of KEY_GUARDS there, each for
+the reasons given. --list
 prints the cases, one a line, for the test suite to register (the guard rows
 apart: a test expects them to fail).
 
@@ -63,10 +70,11 @@ STAIRS = [(20 * (k // 2) + (20 if k % 2 else 0), 20 * (k // 2)) for k in range(2
 # chamfer refuses, the reason (None: as chamfer-outline says) and the place
 # marked; point records drawn apart from the outline; the segments' kinds
 # in order (s straight, c cut) where a side that two cuts take whole leaves
-# no line between them, or where the corners are rounds; how many rounds.
+# no line between them, or where the corners are rounds; how many rounds;
+# the points that no record gave, ringed where they stand.
 Case = collections.namedtuple(
-    "Case", "example options points segments cuts shown reason place apart sharp wanted back kinds rounds",
-    defaults=(None, None, (), (), (), (), None, 0))
+    "Case", "example options points segments cuts shown reason place apart sharp wanted back kinds rounds missing",
+    defaults=(None, None, (), (), (), (), None, 0, ()))
 CASES = {
     "open": Case("examples/open.txt", ["/c5"], [(0, 0), (100, 0), (100, 100)], 3, 1, "open outline of 3 points"),
     "closed": Case("examples/closed.txt", ["/c8"], CROSS, 24, 12, "closed outline of 13 points"),
@@ -80,7 +88,7 @@ CASES = {
     # Point 3 has no record and lies on point 1: one label for both ("1 = 3"),
     # and the side from point 2 to it runs back along the first.
     "number_above_19": Case("examples/refused_number_above_19.txt", ["/c5"], [(0, 0), (100, 0), (0, 0)], 0, 0,
-                            TOO_CLOSE, None, None, [(25, (100, 60))], back=(2,)),
+                            TOO_CLOSE, None, None, [(25, (100, 60))], back=(2,), missing=(3,)),
     "too_many_points": Case("examples/refused_too_many_points.txt", ["/c5"], STAIRS[:19], 0, 0, TOO_CLOSE, None,
                             None, [(20, STAIRS[19])]),
     # Two corners of 150 degrees at the ends of a side of 15: their cuts, 9.665
@@ -158,7 +166,7 @@ FAKES = {
         ["round", "refused the rounds at points 2 and 3 need 10.000 of the side from point 2 to point 3, 8.000 long",
          "side 2 3", "cutter 2 5", "cutter 3 5"],
         ["h#TOBARIKU ポイント間隔が短くて、面取りできません------", "he"], [], [],
-        ["input points", "where it refused", "rounds it would need"],
+        ["input points", "where it refused", "rounds it would need", "side it would take"],
         "dashed: the rounds as they would lie, 5.000 from point 2",
         wanted=[((0, 5), (5, 0), (5, 5), (5 - R, 5 - R)), ((3, 0), (8, 5), (3, 5), (3 + R, 5 - R))]),
     # Wrong on purpose: the round at point 3 written from 180 to 90, the way
@@ -295,14 +303,26 @@ def wanted_cut(points, k, width):
 
 def check_wanted(root, case, place, failures):
     """The cuts that need more than their side, dashed where they would lie,
-    each with the stretch of the side it takes and its length written."""
+    each with the stretch of the side it takes, as a dimension: a tick
+    across each of its ends, and its length written."""
     cuts = [l for l in root.iter(NS + "line") if l.get("class") == "wanted cut"]
     reaches = [l for l in root.iter(NS + "line") if l.get("class") == "wanted reach"]
+    ticks = [line_ends(l) for l in root.iter(NS + "line") if l.get("class") == "wanted tick"]
     lengths = texts(root, "wanted length")
-    if len(cuts) != len(case.wanted) or len(reaches) != len(case.wanted) or len(lengths) != len(case.wanted):
-        failures.append("%d dashed cuts, %d stretches and %d lengths drawn, expected %d" % (
-            len(cuts), len(reaches), len(lengths), len(case.wanted)))
+    if len(cuts) != len(case.wanted) or len(reaches) != len(case.wanted) or len(lengths) != len(case.wanted) or \
+            len(ticks) != 2 * len(case.wanted):
+        failures.append("%d dashed cuts, %d stretches, %d ticks and %d lengths drawn, expected %d, %d, %d and %d" % (
+            len(cuts), len(reaches), len(ticks), len(lengths), len(case.wanted), len(case.wanted),
+            2 * len(case.wanted), len(case.wanted)))
         return
+    for j, reach in enumerate(reaches):
+        (x1, y1), (x2, y2) = line_ends(reach)
+        for end, (a, b) in zip(((x1, y1), (x2, y2)), ticks[2 * j:2 * j + 2]):
+            middle = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+            across = (b[0] - a[0]) * (x2 - x1) + (b[1] - a[1]) * (y2 - y1)
+            if not near(middle, end) or abs(across) > 0.05 * math.hypot(x2 - x1, y2 - y1) or near(a, b):
+                failures.append("a tick of stretch %d drawn from %s to %s, expected across its end %s" % (
+                    j + 1, a, b, end))
     if not case.wanted or not place:
         return
     width = float(case.options[0][2:])
@@ -367,6 +387,10 @@ def expected_key(case):
     key = []
     if case.points:
         key.append("input points" if len(case.points) > 1 else "input point")
+    if case.apart:
+        key.append("point not in the outline")
+    if case.missing:
+        key.append("missing point (at 0, 0)")
     if case.segments > case.cuts:
         key.append("straight pieces")
     if case.cuts:
@@ -378,7 +402,7 @@ def expected_key(case):
     if case.back:
         key.append("side running back")
     if case.wanted:
-        key.append("cuts it would need")
+        key += ["cuts it would need", "side it would take"]
     if case.sharp:
         key.append("left sharp")
     return key
@@ -415,8 +439,9 @@ def check_case(opts, name, work):
     rounds = [e for e in root.iter(NS + "path") if e.get("class") == "segment round"]
     if len(rounds) != case.rounds:
         failures.append("%d rounds drawn, expected %d" % (len(rounds), case.rounds))
-    # Every second segment is a cut, but where a corner was left sharp: its
-    # two straight pieces follow each other.
+    # The kinds expected, worked out from the points apart from the "drawn"
+    # line the preview reads them from: a straight piece, then for each corner
+    # its cut (none where it was left sharp) and the straight piece after it.
     # An open outline of n points has 2n - 3 segments, a closed one 2(n - 1),
     # each one fewer for every corner left sharp.
     closed = case.segments + len(case.sharp) == 2 * (len(points) - 1)
@@ -450,6 +475,12 @@ def check_case(opts, name, work):
     if place and (len(apart) != len(case.apart) or
                   not all(near(q, place(p)) for q, (_, p) in zip(apart, case.apart))):
         failures.append("points apart drawn at %s, expected %s" % (apart, [place(p) for _, p in case.apart]))
+    ringed = [(float(c.get("cx")), float(c.get("cy"))) for c in root.iter(NS + "circle")
+              if c.get("class") == "no record"]
+    if place and (len(ringed) != len(case.missing) or
+                  not all(near(q, place(points[k - 1])) for q, k in zip(ringed, case.missing))):
+        failures.append("points ringed as given by no record at %s, expected at points %s" % (
+            ringed, list(case.missing)))
     check_inside(root, failures)
     if not any(case.shown in t for t in texts(root)):
         failures.append("no text shows %r" % case.shown)
@@ -604,15 +635,22 @@ KEY_MARKS = {
     "input points": [{"input"}, {"point"}],
     "input line": [{"input"}],
     "input point": [{"point"}],
+    "point not in the outline": [{"apart"}],
+    "missing point (at 0, 0)": [{"no record"}],
     "straight pieces": [{"segment straight"}],
     "cuts": [{"segment cut"}],
     "rounds": [{"segment round"}],
+    "too small to see": [{"ring"}],
     "where it refused": [{"refused side", "refused corner"}],
     "side running back": [{"returning side"}],
     "cuts it would need": [{"wanted cut"}],
     "rounds it would need": [{"wanted round"}],
+    "side it would take": [{"wanted reach"}, {"wanted tick"}, {"wanted tick"}],
     "left sharp": [{"sharp corner"}],
 }
+# The elements that draw a shape; of those, only the white ground and the
+# band behind chamfer's message are no mark for the key.
+SHAPES = {NS + tag for tag in ("line", "polyline", "polygon", "circle", "ellipse", "rect", "path")}
 # SVG's presentation attributes that make how a mark looks, as they start.
 INITIAL = {"stroke": "none", "stroke-width": "1", "stroke-dasharray": "none", "stroke-opacity": "1",
            "stroke-linecap": "butt", "fill": "black", "fill-opacity": "1"}
@@ -663,12 +701,25 @@ def check_key(root):
     """Every key entry is drawn as the picture draws what it names: each
     sample the same kind of element, with the same colours, strokes, dashes
     and opacity, as every mark of the picture it stands for, and there is at
-    least one such mark."""
+    least one such mark. And every mark the picture draws is of a kind the
+    key names."""
     parents = {child: parent for parent in root.iter() for child in parent}
     entries = [g for g in root.iter(NS + "g") if g.get("class") == "key entry"]
     inside = {e for g in entries for e in g.iter()}
     marks = [e for e in root.iter() if e not in inside]
     failures = []
+    ground = {e for e in root if e.tag == NS + "rect"}
+    ground |= {e for g in root if g.get("id") == "message" for e in g.iter(NS + "rect")}
+    named = {c for g in entries for stands in KEY_MARKS.get(" ".join(texts(g, "key")), []) for c in stands}
+    known = {c for stands in KEY_MARKS.values() for classes in stands for c in classes}
+    shapes = collections.Counter((e.tag[len(NS):], e.get("class")) for e in marks
+                                 if e.tag in SHAPES and e not in ground)
+    for (tag, cls), count in sorted(shapes.items(), key=repr):
+        what = "%d %s%s %s" % (count, tag, "" if count == 1 else "s", "of class %r" % cls if cls else "with no class")
+        if cls not in known:
+            failures.append("the picture draws %s, which no key entry stands for" % what)
+        elif cls not in named:
+            failures.append("the picture draws %s, and its key names none" % what)
     if len(texts(root, "key")) != len(entries):
         failures.append("%d names in the key, %d key entries" % (len(texts(root, "key")), len(entries)))
     for entry in entries:
@@ -694,8 +745,11 @@ def write_exchange(path, lines):
 
 
 def drawn(root):
-    """Every element but the rings around cuts too small to see."""
-    return [e for g in root if g.get("id") != "rings" for e in g.iter()]
+    """Every element but the rings around cuts too small to see and their
+    sample in the key."""
+    rings = {e for g in root.iter(NS + "g") for e in g.iter()
+             if g.get("id") == "rings" or (g.get("class") == "key entry" and texts(g, "key") == ["too small to see"])}
+    return [e for g in root for e in g.iter() if e not in rings]
 
 
 def check_scale(opts, work):
@@ -724,10 +778,16 @@ def check_scale(opts, work):
         failures.append("picture %g px wide" % w)
     for root in roots:
         check_inside(root, failures)
-    # Cuts of 8 units on 1.2e6 are far below a pixel: they are ringed.
+        failures += check_key(root)
+    # Cuts of 8 units on 1.2e6 are far below a pixel: they are ringed, and the
+    # key says what the rings are.
     rings = lambda r: len([c for c in r.iter(NS + "circle") if c.get("class") == "ring"])
     if (rings(small), rings(large)) != (0, 12):
         failures.append("rings %d and %d, expected 0 and 12" % (rings(small), rings(large)))
+    key = ["input points", "straight pieces", "cuts"]
+    if (texts(small, "key"), texts(large, "key")) != (key, key + ["too small to see"]):
+        failures.append("the keys name %s and %s, expected %s and %s" % (
+            texts(small, "key"), texts(large, "key"), key, key + ["too small to see"]))
     return failures
 
 
@@ -795,6 +855,33 @@ def check_labels_clear(opts, work):
     return failures
 
 
+# Pictures whose keys are wrong on purpose, in tests/preview/guard: what
+# check_key must say of each.
+KEY_GUARDS = {
+    # The key names no missing point, and draws the point not in the outline
+    # grey where the picture draws it in the refusal colour.
+    "docs/refused_number_above_19.svg": [
+        "the picture draws 1 circle of class 'no record', and its key names none",
+        "the key draws 'point not in the outline' as a circle r 2.6 (fill #8c8c8c, stroke #8c8c8c), "
+        "the picture as a circle r 2.6 (fill #a00000, stroke #a00000)"],
+    # Drawn before the dimension lines had an entry: nothing names them, and
+    # their ticks are of no kind at all.
+    "docs/refused_cuts_past_side.svg": [
+        "the picture draws 4 lines with no class, which no key entry stands for",
+        "the picture draws 2 lines of class 'wanted reach', and its key names none"],
+}
+
+
+def check_key_guards(opts):
+    """check_key fails each picture of KEY_GUARDS, and says why."""
+    failures = []
+    for name, said in KEY_GUARDS.items():
+        found = check_key(ET.parse(os.path.join(opts.source, "tests", "preview", "guard", name)).getroot())
+        failures += ["check_key on the guard %s does not say %r (it says %s)" % (name, s, found)
+                     for s in said if s not in found]
+    return failures
+
+
 def check_docs(opts, work, name, exchange, options):
     """The committed picture is what the preview draws now, and its key is
     drawn as the picture draws what it names."""
@@ -811,7 +898,7 @@ def check_docs(opts, work, name, exchange, options):
 def main():
     if sys.argv[1:] == ["--list"]:
         rows = [name for name in list(CASES) + list(FAKES) if not name.startswith("guard_")]
-        print("\n".join(rows + ["scale", "line_limit", "own_options", "labels_clear"]))
+        print("\n".join(rows + ["scale", "line_limit", "own_options", "labels_clear", "key_guards"]))
         return 0
     parser = argparse.ArgumentParser()
     parser.add_argument("--preview", required=True)
@@ -830,6 +917,8 @@ def main():
             failures = check_own_options(opts, work)
         elif opts.case == "labels_clear":
             failures = check_labels_clear(opts, work)
+        elif opts.case == "key_guards":
+            failures = check_key_guards(opts)
         elif opts.case == "docs":
             failures = check_docs(opts, work, opts.rest[0], opts.rest[1], opts.rest[2:])
         elif opts.case in FAKES:
