@@ -28,7 +28,8 @@ endforeach()
 # what the program draws now.
 set(DOC_PICTURES open closed leg_c5 partial round_r5 round_partial
   refused_too_many_points refused_number_above_19 refused_no_points refused_one_point
-  refused_short_side refused_cuts_past_side refused_turns_back refused_not_finite)
+  refused_short_side refused_cuts_past_side refused_turns_back refused_not_finite
+  legs_5x10 angle_5x30 closed_rectangle open_rectangle largest largest_c5_649)
 foreach(name IN LISTS DOC_PICTURES)
   if(NOT DEFINED EXAMPLE_OPTIONS_${name})
     message(FATAL_ERROR "DOC_PICTURES: ${name} is not one of the EXAMPLES")
