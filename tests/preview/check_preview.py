@@ -160,12 +160,13 @@ CASES = {
                        "it, the sides taken in the order of the points"),
                       cut=("legs", 5, 10), legs=(2, "5", "10")),
     # 5 x 30 degrees: at a right angle the second leg is 5 sin 30 / sin 60 =
-    # 2.887; the corner at point 4 turns 180 - 159.444 = 20.556 degrees,
-    # less than 30, and is left sharp.
+    # 2.887; the corner at point 4 turns 180 - 159.864 = 20.136 degrees (the
+    # side before it runs 60 across and 22 up), less than 30, and is left
+    # sharp.
     "angle_5x30": Case("examples/angle_5x30.txt", ["/c5", "/v30", "/p"],
-                       [(0, 0), (80, 0), (80, 40), (40, 55), (0, 55), (0, 0)], 9, 4,
+                       [(0, 0), (120, 0), (120, 60), (60, 82), (0, 82), (0, 0)], 9, 4,
                        ("leg and angle 5 \u00d7 30\u00b0 (options /c5 /v30 /p)",
-                        "black ring: left sharp, the corner at point 4 turns 20.6 degrees, no more than the cut's "
+                        "black ring: left sharp, the corner at point 4 turns 20.1 degrees, no more than the cut's "
                         "angle of 30.0 degrees"),
                        sharp=(4,), cut=("angle", 5, 30), legs=(2, "5", "2.887")),
     # A rectangle picked by its four corners: /z closes it by the side from
