@@ -248,7 +248,7 @@ def largest_text(o):
     "the largest width that fits: 4.123"; the legs of /l, /j and /v, the
     radius of /k."""
     first, second = o.largest
-    if o.two_legs is not None:
+    if o.two_legs is not None and second is not None:
         return "the largest legs that fit: %s x %s" % (fmt3(first), fmt3(second))
     named = "radius" if o.round else "leg" if o.legs or o.angle is not None else "width"
     return "the largest %s that fits: %s" % (named, fmt3(first))
