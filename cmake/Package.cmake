@@ -10,7 +10,9 @@ set(EXAMPLES "open /c5" "closed /c8" "group_scale /g150" "comments /c5" "point_f
   "leg_c5 /c5 /l" "partial /c5 /p" "reason /c5 /r" "round_r5 /c5 /k" "round_partial /c5 /k /p"
   "refused_too_many_points /c5" "refused_number_above_19 /c5" "refused_no_points /c5"
   "refused_one_point /c5" "refused_short_side /c5" "refused_cuts_past_side /c5"
-  "refused_turns_back /c5" "refused_not_finite /c5")
+  "refused_turns_back /c5" "refused_not_finite /c5"
+  "legs_5x10 /c5 /j10" "angle_5x30 /c5 /v30 /p" "closed_rectangle /c5 /z" "open_rectangle /c5"
+  "largest /c7" "largest_c5_649 /c5.649")
 # Read once: EXAMPLE_NAMES, and for each NAME its options, EXAMPLE_OPTIONS_NAME,
 # as one word of the command line each.
 set(EXAMPLE_NAMES)
@@ -26,7 +28,8 @@ endforeach()
 # what the program draws now.
 set(DOC_PICTURES open closed leg_c5 partial round_r5 round_partial
   refused_too_many_points refused_number_above_19 refused_no_points refused_one_point
-  refused_short_side refused_cuts_past_side refused_turns_back refused_not_finite)
+  refused_short_side refused_cuts_past_side refused_turns_back refused_not_finite
+  legs_5x10 angle_5x30 closed_rectangle open_rectangle largest largest_c5_649)
 foreach(name IN LISTS DOC_PICTURES)
   if(NOT DEFINED EXAMPLE_OPTIONS_${name})
     message(FATAL_ERROR "DOC_PICTURES: ${name} is not one of the EXAMPLES")

@@ -164,7 +164,7 @@ void add_reason(Text& t, bool ja, const Reason& why) {
                 : add(t, "point %d is not a finite number", why.number);
     case Refusal::kShortSide:
       add_side(t, ja, why);
-      return ja ? add(t, "の長さ %s が幅の2倍（%s）より短いため、面取りできません", ja_length(why.length).text,
+      return ja ? add(t, "の長さ %s が幅の2倍（%s）より短いため面取りできません", ja_length(why.length).text,
                       ja_length(why.needed).text)
                 : add(t, "%.3f long, shorter than twice the width (%.3f)", why.length, why.needed);
     case Refusal::kSideTooLong:

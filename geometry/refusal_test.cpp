@@ -57,14 +57,14 @@ TEST(Refusal, EveryReasonInWordsWithItsPlace) {
        .refusal = Refusal::kShortSide,
        .words = "the side from point 3 to point 4 is 4.000 long, shorter than twice the width (10.000); "
                 "the largest width that fits: 2.000",
-       .japanese = "点3－点4間の辺の長さ 4.000 が幅の2倍（10.000）より短いため、面取りできません。"
+       .japanese = "点3－点4間の辺の長さ 4.000 が幅の2倍（10.000）より短いため面取りできません。"
                    "幅を 2.000 以下にすれば面取りできます",
        .from = 3, .to = 4},
       {.name = "closed: the last side runs to point 1, where point 5 moved",
        .points = {{0, 0}, {100, 0}, {100, 100}, {0, 8}, {1, 1}}, .width = 5, .refusal = Refusal::kShortSide,
        .words = "the side from point 4 to point 1 is 8.000 long, shorter than twice the width (10.000); "
                 "the largest width that fits: 4.000",
-       .japanese = "点4－点1間の辺の長さ 8.000 が幅の2倍（10.000）より短いため、面取りできません。"
+       .japanese = "点4－点1間の辺の長さ 8.000 が幅の2倍（10.000）より短いため面取りできません。"
                    "幅を 4.000 以下にすれば面取りできます",
        .from = 4, .to = 1, .closed = true},
       {.name = "a side whose length overflows", .points = {{0, 0}, {1e200, 0}, {1e200, 1e200}}, .width = 5,

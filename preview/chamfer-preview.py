@@ -18,8 +18,11 @@ Two programs are run, each for what it can tell:
   - chamfer-outline, the companion built from chamfer's own reader and
     geometry, on the exchange file in place (it reads it and writes nothing):
     the points as chamfer read them, every point record, the width it cut
-    with, what each record chamfer writes is, and when it refuses, the reason
-    in the words of chamfer's "/t1" trace and the side or corner. The host
+    with and the kind of cut (two legs, a leg and an angle), whether /z
+    closed the outline by a side of its own, what each record chamfer writes
+    is, why each corner was left sharp, and when it refuses, the reason in
+    the words of chamfer's "/t1" trace, the side or corner and the largest
+    size that fits. The host
     never sees these, so they cannot be taken from the result; the companion
     gives them as plain lines, where a second run of chamfer at a test level
     would change the very file handling being shown and leave its traces to
@@ -71,7 +74,7 @@ LEGEND_CHAR = 7.4    # the width of a legend character, at most, for wrapping
 FONT = ("'Yu Gothic', Meiryo, 'MS Gothic', 'Hiragino Sans', 'Hiragino Kaku Gothic ProN', "
         "'Noto Sans CJK JP', 'Source Han Sans JP', 'IPAexGothic', IPAGothic, 'TakaoGothic', "
         "'VL Gothic', 'DejaVu Sans', Arial, Helvetica, sans-serif")
-GREY, BLACK, RED, REFUSED = "#8c8c8c", "#1a1a1a", "#d62728", "#a00000"
+GREY, BLACK, RED, REFUSED, LEGS = "#8c8c8c", "#1a1a1a", "#d62728", "#a00000", "#2a5db0"
 INPUT_STROKE, SEGMENT_STROKE, DOT_RADIUS = 1.2, 3.5, 2.6
 REFUSED_STROKE, CORNER_RING = 6.0, 10.0
 WANTED_STROKE, REACH_OFFSET, TICK = 2.5, 16.0, 5.0   # the cuts that need more than their side
@@ -79,6 +82,7 @@ LABEL_SIZE, LABEL_OFFSET, LABEL_GAP = 12.0, 11.0, 13.0
 SHORT_CUT = 4.0      # cuts drawn shorter than this are also ringed
 SAME_DOT = 0.5       # points nearer than this, in pixels, are drawn as one dot
 RETURN_OFFSET, RETURN_DASH = 5.0, "5 3"    # a side that turns straight back, drawn beside the line
+LEGS_PAD = 24.0      # more room at the sides for the dimensions of a cut's legs
 KEY_ROW = 26.0       # the key's rows, when it takes more than one
 
 
@@ -90,17 +94,22 @@ class Outline:
     def __init__(self):
         self.width = math.nan
         self.closed = False
+        self.joined = False  # /z: closed by a side of its own from the last point to point 1
         self.legs = False    # /l: every cut `width` from its corner
+        self.two_legs = None  # /j: the second leg, on the side after each corner (`width` the first)
+        self.angle = None    # /v: the cut's angle to the side before each corner, in degrees
         self.round = False   # /k: every corner rounded, `width` the radius
         self.partial = False
         self.sharp = []      # the corners left sharp (/p), in drawing order
+        self.sharp_words = {}  # k: why the corner at point k was left sharp, in chamfer's words
         self.drawn = None    # what each record chamfer writes is: s a side, c a cut, r a round
         self.points = []     # (x, y) of points 1 to n, as read
         self.records = []    # (number, x, y): every point record; None for a number or value not read
         self.refused = None  # the reason, in chamfer's words
         self.side = None     # (a, b): the side that refused
         self.corner = None   # k: the corner that refused
-        self.cutters = []    # (k, t): the corners whose cuts need more than the side, each cut's distance
+        self.cutters = []    # (k, t): the corners whose cuts need more than the side, each cut's leg on it
+        self.largest = None  # (F, S): the largest size that fits a refused outline; S the second leg (/j) or None
 
 
 def number(text):
@@ -122,14 +131,22 @@ def read_outline(text):
             o.width = number(fields[0])
         elif word == "closed":
             o.closed = fields[0] == "1"
+        elif word == "joined":
+            o.joined = True
         elif word == "legs":
             o.legs = True
+        elif word == "two_legs":
+            o.two_legs = number(fields[0])
+        elif word == "angle":
+            o.angle = number(fields[0])
         elif word == "partial":
             o.partial = True
         elif word == "round":
             o.round = True
         elif word == "sharp":
             o.sharp.append(int(fields[0]))
+        elif word == "left_sharp" and o.sharp:
+            o.sharp_words[o.sharp[-1]] = rest
         elif word == "drawn":
             o.drawn = fields[0] if fields else ""
         elif word == "point":
@@ -144,6 +161,8 @@ def read_outline(text):
             o.corner = int(fields[0])
         elif word == "cutter":
             o.cutters.append((int(fields[0]), number(fields[1])))
+        elif word == "largest":
+            o.largest = (number(fields[0]), number(fields[1]) if len(fields) > 1 else None)
     return o
 
 
@@ -205,10 +224,11 @@ def exact(value):
     return text[:-2] if text.endswith(".0") else text
 
 
-def width_text(width, options):
-    """The width as the /c option wrote it, when that is the width; otherwise exact."""
+def width_text(width, options, letter="c"):
+    """The width (or the value of another option, by its letter) as the
+    option wrote it, when that is the value; otherwise exact."""
     for arg in reversed(options):
-        if arg[:1] in ("/", "-") and arg[1:2].lower() == "c":
+        if arg[:1] in ("/", "-") and arg[1:2].lower() == letter:
             written = arg[2:].lstrip("+-")
             try:
                 if float(written) == abs(width):
@@ -219,8 +239,19 @@ def width_text(width, options):
 
 
 def width_options(options):
-    said = [arg for arg in options if arg[:1] in ("/", "-") and arg[1:2].lower() in ("c", "g", "l", "p", "k")]
+    said = [arg for arg in options if arg[:1] in ("/", "-") and arg[1:2].lower() in "cglpkjvz"]
     return "options " + " ".join(said) if said else "no width option"
+
+
+def largest_text(o):
+    """The largest size that fits, in the words of chamfer's "/t1" trace:
+    "the largest width that fits: 4.123"; the legs of /l, /j and /v, the
+    radius of /k."""
+    first, second = o.largest
+    if o.two_legs is not None and second is not None:
+        return "the largest legs that fit: %s x %s" % (fmt3(first), fmt3(second))
+    named = "radius" if o.round else "leg" if o.legs or o.angle is not None else "width"
+    return "the largest %s that fits: %s" % (named, fmt3(first))
 
 
 def cut_flags(o, count):
@@ -304,7 +335,7 @@ def show(v):
 class View:
     """Maps drawing coordinates to pixels: y up, the larger side DRAW px long."""
 
-    def __init__(self, xs, ys):
+    def __init__(self, xs, ys, pad=0.0):
         xs = [v for v in xs if math.isfinite(v)] or [0.0]
         ys = [v for v in ys if math.isfinite(v)] or [0.0]
         self.x0, self.y1 = min(xs), max(ys)
@@ -315,7 +346,7 @@ class View:
         self.k = DRAW / 2 / half
         self.draw_w = (max(xs) / 2 - self.x0 / 2) * 2 * self.k
         self.draw_h = (self.y1 / 2 - min(ys) / 2) * 2 * self.k
-        self.width = max(self.draw_w + 2 * MARGIN, MIN_WIDTH)
+        self.width = max(self.draw_w + 2 * (MARGIN + pad), MIN_WIDTH)
         self.left = (self.width - self.draw_w) / 2
 
     def x(self, v):
@@ -377,28 +408,46 @@ def place_labels(points, placed, ringed=(), texts=None):
 
 def would_be_cuts(o):
     """Where chamfer would put the cuts that need more than their side: for
-    each corner that cuts it, (k, t, S, E), S and E the cut's ends t from
-    point k along its incoming and outgoing sides (beyond a side's far end
-    when t is longer than the side). In a closed outline the last point lies
-    on the first, so that point 1 comes after point n - 1."""
+    each corner that cuts it, (k, t, S, E), t the cut's leg on that side, S
+    and E the cut's ends along its incoming and outgoing sides (beyond a
+    side's far end when a leg is longer than the side). In a closed outline
+    the last point lies on the first, so that point 1 comes after point
+    n - 1; in one closed by /z point 1 comes after point n."""
     n = len(o.points)
-    m = n - 1 if o.closed else n
+    m = n - 1 if o.closed and not o.joined else n
     out = []
     for k, t in o.cutters:
         if not (1 <= k <= m and m >= 3 and t is not None and math.isfinite(t)):
             continue
         corner = o.points[k - 1]
-        ends = []
+        sides = []
         for j in ((k - 2) % m + 1, k % m + 1):
             other = o.points[j - 1]
             length = distance(*corner, *other)
             if not (finite(corner) and finite(other)) or length == 0:
                 break
-            ends.append((corner[0] + (other[0] - corner[0]) * t / length,
-                         corner[1] + (other[1] - corner[1]) * t / length))
-        if len(ends) == 2:
-            out.append((k, t, ends[0], ends[1]))
+            sides.append(((other[0] - corner[0]) / length, (other[1] - corner[1]) / length))
+        if len(sides) < 2:
+            continue
+        legs = cut_legs(o, k, t, *sides)
+        ends = [(corner[0] + u[0] * leg, corner[1] + u[1] * leg) for u, leg in zip(sides, legs)]
+        out.append((k, t, ends[0], ends[1]))
     return out
+
+
+def cut_legs(o, k, t, back, on):
+    """The legs of the cut at corner k along the side before it and the side
+    after it (`back` and `on`: unit vectors from the corner along them), t
+    its leg on the refused side. Equal but for the first leg and the second
+    of /j, and the second of /v: |W| sin A / sin(turn - A)."""
+    first = abs(o.width)
+    if o.round or (o.two_legs is None and o.angle is None):
+        return t, t
+    if o.two_legs is not None:
+        return first, abs(o.two_legs)
+    turn = math.degrees(math.acos(max(-1.0, min(1.0, -(back[0] * on[0] + back[1] * on[1])))))
+    below = math.sin(math.radians(turn - o.angle))
+    return first, first * math.sin(math.radians(o.angle)) / below if below > 0 else t
 
 
 # ---- the record kinds ---------------------------------------------------------
@@ -560,7 +609,9 @@ class Scene:
         reach = [p for _, p in self.drawable + self.extras] + [
             p for kind, v in self.pieces for p in kind.reach(v)]
         reach += [p for _, _, a, b in self.wanted for p in (a, b)]
-        self.view = View([p[0] for p in reach], [p[1] for p in reach])
+        # Room at the sides for the dimensions of a cut's legs and their lengths.
+        self.legs = first_cut_legs(o, self)
+        self.view = View([p[0] for p in reach], [p[1] for p in reach], LEGS_PAD if self.legs else 0.0)
         self.width = self.view.width
         # Each record as drawn: (element, its size in pixels, its middle).
         self.drawn = [kind.draw(v, self.view, role) for (kind, v), role in zip(self.pieces, self.roles)]
@@ -574,7 +625,7 @@ def legend_lines(o, result, s, options, name, status, stderr):
     """The legend's lines, (text, class): the run and the outline (or the
     refusal), the size, and whatever the picture draws that needs words."""
     chars = int((s.width - 32) / LEGEND_CHAR)
-    return (run_lines(o, s, options, name, chars) + [(size_text(o, s, options), None)] +
+    return (run_lines(o, s, options, name, chars) + size_lines(o, s, options, chars) +
             note_lines(o, result, s, status, stderr, chars))
 
 
@@ -587,17 +638,49 @@ def run_lines(o, s, options, name, chars):
         legend.append(("%s outline of %s: %s, %s" % (
             "closed" if o.closed else "open", plural(n, "point"), plural(s.segments, "segment"),
             plural(len(rounds), "round") if s.round_mode else plural(len(cuts), "cut")), None))
-    elif o.refused is not None:
-        legend += [(line, "reason") for line in wrap("refused: " + o.refused, chars)]
+    if o.joined:
+        legend += [(line, None) for line in wrap("closed by /z: a side from point %d back to point 1 added, "
+                                                 "drawn in the grey line" % n, chars)]
+    if not segs and o.refused is not None:
+        # The largest size that fits on a line of its own, in the trace's
+        # words, which end the reason.
+        reason, largest = o.refused, None
+        if o.largest is not None:
+            largest = largest_text(o)
+            if reason.endswith("; " + largest):
+                reason = reason[:-len(largest) - 2]
+        legend += [(line, "reason") for line in wrap("refused: " + reason, chars)]
+        if largest is not None:
+            legend += [(line, "largest") for line in wrap(largest, chars)]
         if wanted:
             legend += [(line, None) for line in wrap("dashed: %s as %s would lie, %s; beside the side, how "
                                                      "much of it %s would take" % (
                 "the " + corner if len(wanted) == 1 else "the %ss" % corner, "it" if len(wanted) == 1 else "they",
                 " and ".join("%s from point %d" % (fmt3(t), k) for k, t, _, _ in wanted),
                 "it" if len(wanted) == 1 else "each"), chars)]
-    else:
+    elif not segs:
         legend.append(("no segments, %s" % plural(len(o.records), "point record"), None))
     return legend
+
+
+def size_lines(o, s, options, chars):
+    """The size chamfer cut with (size_text), and under /j and /v the kind of
+    cut as a drafter reads it, 5 x 10 or 5 x 30 degrees, with which leg lies
+    where."""
+    first = width_text(o.width, options)
+    if s.round_mode or (o.two_legs is None and o.angle is None):
+        return [(size_text(o, s, options), None)]
+    if o.two_legs is not None:
+        second = width_text(o.two_legs, options, "j")
+        head = "legs %s \u00d7 %s (%s)" % (first, second, width_options(options))
+        words = ("each cut's first leg, %s, on the side before its corner and its second, %s, on the side after "
+                 "it, the sides taken in the order of the points" % (first, second))
+    else:
+        angle = width_text(o.angle, options, "v")
+        head = "leg and angle %s \u00d7 %s\u00b0 (%s)" % (first, angle, width_options(options))
+        words = ("each cut's leg, %s, on the side before its corner, the cut at %s\u00b0 to that side, the sides "
+                 "taken in the order of the points" % (first, angle))
+    return [(head, None)] + [(line, None) for line in wrap(words, chars)]
 
 
 def size_text(o, s, options):
@@ -631,14 +714,28 @@ def note_lines(o, result, s, status, stderr, chars):
     chamfer said, the marks too small to see, each record kind's notes, the
     status, the points that cannot be drawn."""
     n, extras = s.n, s.extras
-    corner = "round" if s.round_mode else "cut"
     legend = []
     if s.pieces and o.sharp:
+        # Each corner's reason in chamfer's words, where chamfer-outline gives them.
         one = len(o.sharp) == 1
-        legend += [(line, None) for line in wrap("%s: %s left sharp, with no room for %s %s%s" % (
-            "black ring" if one else "black rings",
-            "the corner at point %d" % o.sharp[0] if one else "the corners at points " + points_named(o.sharp),
-            "its" if one else "their", corner, "" if one else "s"), chars)]
+        if all(k in o.sharp_words for k in o.sharp):
+            if one:
+                legend += [(line, None) for line in wrap("black ring: left sharp, " + o.sharp_words[o.sharp[0]],
+                                                         chars)]
+            else:
+                legend.append(("black rings: the corners at points %s left sharp" % points_named(o.sharp), None))
+                legend += [(line, None) for k in o.sharp for line in wrap("- " + o.sharp_words[k], chars)]
+        else:
+            legend += [(line, None) for line in wrap("%s: %s left sharp" % (
+                "black ring" if one else "black rings",
+                "the corner at point %d" % o.sharp[0] if one else "the corners at points " + points_named(o.sharp)),
+                chars)]
+    if s.legs:
+        k, start, end = s.legs
+        corner = s.points[k - 1]
+        legend += [(line, None) for line in wrap(
+            "blue: the legs of the cut at point %d, %s on the side before the corner and %s on the side after it" % (
+                k, leg_text(distance(*corner, *start)), leg_text(distance(*corner, *end))), chars)]
     for k, _, _ in s.returning:
         legend += [(line, None) for line in wrap(
             "dashed beside the line: the side from point %d to point %d, which runs straight back along the "
@@ -699,7 +796,8 @@ def place_point_labels(o, s):
             groups[on].append(i)
     texts = [" = ".join(str(i) for i in groups[j]) if j in groups else None for j in range(len(s.pix))]
     placed = []
-    ringed = [j for j, (i, _) in enumerate(s.pix) if i == o.corner or i in s.sharp]
+    # Labels stand clear of the rings around corners and of the legs' dimensions.
+    ringed = [j for j, (i, _) in enumerate(s.pix) if i == o.corner or i in s.sharp or (s.legs and i == s.legs[0])]
     places = place_labels([p for _, p in s.pix], placed, ringed, texts)
     s.labels = [(texts[j], places[j], groups[j]) for j in range(len(s.pix)) if j in groups]
     s.extra_labels = [(numbered(k), place_labels([p], placed, texts=[numbered(k)])[0], [k]) for k, p in s.extra_pix]
@@ -716,6 +814,40 @@ def place_point_labels(o, s):
             s.runs.append(current)
             current = []
     s.runs.append(current)
+    # Closed by /z: the side from point n back to point 1 is part of the line.
+    if o.joined and s.n > 2 and all(finite(p) for p in s.points):
+        s.runs[-1].append(s.at[1])
+
+
+def on_side(p, a, b):
+    """True when p lies on the side from a to b, up to rounding."""
+    ux, uy = b[0] - a[0], b[1] - a[1]
+    length = math.hypot(ux, uy)
+    if length == 0:
+        return False
+    along = ((p[0] - a[0]) * ux + (p[1] - a[1]) * uy) / length
+    off = abs((p[0] - a[0]) * uy - (p[1] - a[1]) * ux) / length
+    slack = 1e-9 * max(1.0, abs(a[0]), abs(a[1]), abs(b[0]), abs(b[1]))
+    return off <= slack and -slack <= along <= length + slack
+
+
+def first_cut_legs(o, s):
+    """Under /j and /v, the first cut the result draws and its corner, to
+    show its two legs: (k, S, E), S its end on the side before point k, E
+    on the side after it, as the record gives them; None otherwise."""
+    if (o.two_legs is None and o.angle is None) or s.round_mode or not s.cuts:
+        return None
+    points, n = s.points, s.n
+    if not all(finite(p) for p in points):
+        return None
+    m = n - 1 if o.closed and not o.joined else n
+    corners = list(range(2, m + 1)) + [1] if o.closed else list(range(2, n))
+    x1, y1, x2, y2 = s.cuts[0]
+    for k in corners:
+        before, corner, after = points[(k - 2) % m], points[k - 1], points[k % m]
+        if on_side((x1, y1), before, corner) and on_side((x2, y2), corner, after):
+            return k, (x1, y1), (x2, y2)
+    return None
 
 
 def returning_legs(s):
@@ -765,6 +897,7 @@ LAYERS = {
     "sharp": 'fill="none" stroke="%s" stroke-width="2"' % BLACK,
     "refused": 'stroke="%s" fill="none"' % REFUSED,
     "rings": 'fill="none" stroke="%s" stroke-width="1"' % RED,
+    "legs": 'stroke="%s" fill="%s" stroke-linecap="round"' % (LEGS, LEGS),
 }
 
 
@@ -828,23 +961,51 @@ def sharp_ring(c, cls="sharp corner"):
     return '<circle%s cx="%s" cy="%s" r="%s"/>' % (klass(cls), num(c[0]), num(c[1]), CORNER_RING)
 
 
-def reach_dimension(p1, p2, normal, length=None, cls=True):
+def reach_dimension(p1, p2, normal, length=None, cls=True, kind="wanted"):
     """A drafter's dimension from p1 to p2: its line, a tick across each end
     along `normal` (a unit vector) and, when given, the length written beside
-    it, on the side `normal` points to. The key's sample has no length and no
-    classes."""
+    it, on the side `normal` points to; its classes "KIND reach", "KIND tick"
+    and "KIND length" (the stretch a refused cut would take, or a cut's leg).
+    The key's sample has no length and no classes."""
     nx, ny = normal
     out = ['<line%s x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="1.5"/>' % (
-        klass(cls and "wanted reach"), num(p1[0]), num(p1[1]), num(p2[0]), num(p2[1]))]
+        klass(cls and kind + " reach"), num(p1[0]), num(p1[1]), num(p2[0]), num(p2[1]))]
     for x, y in (p1, p2):
         out.append('<line%s x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="1.5"/>' % (
-            klass(cls and "wanted tick"), num(x - nx * TICK), num(y - ny * TICK), num(x + nx * TICK),
+            klass(cls and kind + " tick"), num(x - nx * TICK), num(y - ny * TICK), num(x + nx * TICK),
             num(y + ny * TICK)))
     if length is not None:
-        mx, my = (p1[0] + p2[0]) / 2 + nx * 11, (p1[1] + p2[1]) / 2 + ny * 11
+        # Beside the line: further out by half the text's width where the
+        # line stands upright.
+        out_by = 11 + label_half_width(length) * abs(nx)
+        mx, my = (p1[0] + p2[0]) / 2 + nx * out_by, (p1[1] + p2[1]) / 2 + ny * out_by
         out.append('<text%s x="%s" y="%s" stroke="none" font-size="12" text-anchor="middle">%s</text>' % (
-            klass(cls and "wanted length"), num(mx), num(my + 4), length))
+            klass(cls and kind + " length"), num(mx), num(my + 4), length))
     return "\n".join(out)
+
+
+def leg_dimensions(corner, s_end, e_end, s_leg, e_leg):
+    """The two legs of a cut as dimensions beside its sides, in pixels: from
+    the corner to the cut's end on the side before it and on the side after
+    it, each outside the corner (away from the other side), written as
+    s_leg and e_leg."""
+    out = []
+    for end, other, leg in ((s_end, e_end, s_leg), (e_end, s_end, e_leg)):
+        ux, uy = end[0] - corner[0], end[1] - corner[1]
+        length = math.hypot(ux, uy) or 1.0
+        nx, ny = -uy / length, ux / length
+        if nx * (other[0] - corner[0]) + ny * (other[1] - corner[1]) > 0:
+            nx, ny = -nx, -ny
+        p1 = (corner[0] + nx * REACH_OFFSET, corner[1] + ny * REACH_OFFSET)
+        p2 = (end[0] + nx * REACH_OFFSET, end[1] + ny * REACH_OFFSET)
+        out.append(reach_dimension(p1, p2, (nx, ny), leg, kind="leg"))
+    return "\n".join(out)
+
+
+def leg_text(value):
+    """A leg as a drafter writes it: 5, 10, 2.887."""
+    text = "%.3f" % value
+    return text.rstrip("0").rstrip(".")
 
 
 class KeyView:
@@ -902,6 +1063,9 @@ def key_entries(o, s):
             ("wanted", reach_dimension((x, y), (x + 24, y), (0.0, 1.0), cls=None))]))
     if s.sharp:
         key.append(("left sharp", lambda x, y: [("sharp", sharp_ring((x + 12, y), None))]))
+    if s.legs:
+        key.append(("a cut's two legs", lambda x, y: [
+            ("legs", reach_dimension((x, y), (x + 24, y), (0.0, 1.0), cls=None, kind="leg"))]))
     return key
 
 
@@ -1016,6 +1180,23 @@ def draw_result(s):
     return out
 
 
+def legs_in_pixels(s):
+    """The corner of the first cut under /j and /v and the cut's two ends, in
+    pixels, and its legs as written: (corner, start, end, legs)."""
+    k, start, end = s.legs
+    view, corner = s.view, s.points[k - 1]
+    px = lambda p: (view.x(p[0]), view.y(p[1]))
+    return px(corner), px(start), px(end), (leg_text(distance(*corner, *start)), leg_text(distance(*corner, *end)))
+
+
+def draw_legs(s):
+    """Under /j and /v, the two legs of the first cut, as dimensions."""
+    if not s.legs:
+        return []
+    corner, start, end, legs = legs_in_pixels(s)
+    return ['<g id="legs" %s>' % LAYERS["legs"], leg_dimensions(corner, start, end, *legs), "</g>"]
+
+
 def draw_sharp(s):
     """The corners left sharp under /p, ringed."""
     if not s.sharp:
@@ -1074,7 +1255,7 @@ def draw_legend(legend, key, places, top):
     for k, (text, cls) in enumerate(legend):
         attrs = ' font-weight="bold"' if k == 0 else ""
         if cls:
-            attrs += ' class="%s" fill="%s"' % (cls, REFUSED)
+            attrs += ' class="%s"' % cls + (' fill="%s"' % REFUSED if cls == "reason" else "")
         out.append('<text x="16" y="%s"%s>%s</text>' % (num(top + LEGEND_LINE * k), attrs, escape(text)))
     out += draw_key(key, places, top + LEGEND_LINE * len(legend) - 4)
     out.append("</g>")
@@ -1094,6 +1275,8 @@ def picture(o, result, options, name, status, stderr):
     # then the legend and the key.
     w = s.width
     lowest = max([MARGIN + s.view.draw_h] + [y + LABEL_SIZE * 0.35 for _, (_, y), _ in s.labels + s.extra_labels])
+    if s.legs:     # the dimensions of the legs and their lengths, beside the drawing
+        lowest = max([lowest] + [y + REACH_OFFSET + 11 + LABEL_SIZE for _, y in legs_in_pixels(s)[:3]])
     band_top = lowest + MARGIN / 2
     band = LEGEND_LINE * len(result.messages) + 14 if result.messages else 0.0
     key_top = band_top + band + MARGIN / 2 + (8 if band else 0)
@@ -1110,6 +1293,7 @@ def picture(o, result, options, name, status, stderr):
     out += draw_refused(o, s)
     out += draw_result(s)
     out += draw_sharp(s)
+    out += draw_legs(s)
     out += draw_points(o, s)
     out += draw_labels(o, s)
     out += draw_message(result, w, band_top, band)

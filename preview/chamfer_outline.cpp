@@ -26,6 +26,11 @@
 //                    no line of the other kinds of cut, which /k wins over)
 //     sharp K        only with /p, for each corner left sharp, in drawing
 //                    order: its point K
+//     left_sharp TEXT
+//                    after each sharp line: why that corner was left sharp,
+//                    in the words of the "# left sharp:" trace (no room for
+//                    its cut, a turn straight back, or a turn no more than
+//                    the angle of /v)
 //     drawn KINDS    only when the outline is drawn: one letter for each
 //                    record chamfer writes for it, in order: s a side, c a
 //                    cut line, r a round (none at all for an outline all of
@@ -129,7 +134,10 @@ int main(int argc, char** argv) {
   if (kind == CutKind::kRound) std::printf("round\n");
   if (c.reason.refusal == Refusal::kNone) {
     for (int k = 0; k < c.count; ++k)
-      if (left_sharp(c.cut[k])) std::printf("sharp %d\n", c.cut[k].corner);
+      if (left_sharp(c.cut[k])) {
+        static char why[kRefusalTextMax];
+        std::printf("sharp %d\nleft_sharp %s\n", c.cut[k].corner, sharp_text(why, sizeof why, c.cut[k], rule));
+      }
     std::printf("drawn%s", c.strokes > 0 ? " " : "");
     for (int k = 0; k < c.strokes; ++k) std::printf("%c", c.stroke[k].is_arc ? 'r' : c.stroke[k].cut ? 'c' : 's');
     std::printf("\n");

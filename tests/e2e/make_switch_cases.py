@@ -440,7 +440,7 @@ def japanese(r):
     size, named, cut, verb = WORDS[r["kind"]][3:]
     why = r["why"]
     if why == "short side":
-        text = "点%d－点%d間の辺の長さ %s が幅の2倍（%s）より短いため、面取りできません" % (
+        text = "点%d－点%d間の辺の長さ %s が幅の2倍（%s）より短いため面取りできません" % (
             r["side"] + (ja_length(r["length"]), ja_length(r["needed"])))
     elif why == "cuts past side":
         ends = "両端の" if len(r["cutters"]) == 2 else "点%dの" % r["cutters"][0][0]
@@ -598,7 +598,7 @@ def main():
     outline("switch_reason_short_side",
             "/r: a side of 6 refused, the reason in Japanese on an h# line between the message lines, with the "
             "width 3 that fits", short, ["/r"], refused="short side", named=3.0,
-            ja="点2－点3間の辺の長さ 6.000 が幅の2倍（10.000）より短いため、面取りできません。幅を 3.000 以下にすれば"
+            ja="点2－点3間の辺の長さ 6.000 が幅の2倍（10.000）より短いため面取りできません。幅を 3.000 以下にすれば"
                "面取りできます")
     refused_with_reason("switch_reason_last_number_above_19",
                         "/r: a last record numbered 20, and point 3 that no record gave, in Japanese",
@@ -684,7 +684,7 @@ def main():
             "of 1.5e12, shorter than twice the width, written 1.500e+12 in Japanese",
             [(0.0, 0.0), (1e13, 0.0), (1e13, 1.5e12)], ["/r", "/g100"], scales=[1e-10] + [1.0] * 15,
             refused="short side", named=75.0,
-            ja="点2－点3間の辺の長さ 1.500e+12 が幅の2倍（2.000e+12）より短いため、面取りできません。幅を 75.000 以下に"
+            ja="点2－点3間の辺の長さ 1.500e+12 が幅の2倍（2.000e+12）より短いため面取りできません。幅を 75.000 以下に"
                "すれば面取りできます")
 
     two_legs_and_angles()

@@ -23,7 +23,15 @@ legend gives the reason and the side or corner is marked, in front of the
 input line; where the cuts at a side's ends need more than the side, each
 is drawn dashed where it would lie (t = W / (2 cos(half the turn)) from its
 corner, worked out here from the points) with the stretch of the side it
-takes, a tick across each end. "scale" draws one outline at two sizes, the
+takes, a tick across each end; the legend names the largest size that fits
+on a line of its own, the reason and it together the trace's words. Where a
+row gives the rule of its cuts, each cut must lie where that rule puts it,
+worked out here from the points (a width, two legs, a leg and an angle, the
+first leg on the side before each corner in the order of the points); under
+/j and /v the first cut's two legs are drawn as dimensions outside its
+corner, with their lengths; an outline closed by /z has its closing side in
+the input line; each corner left sharp is named in the legend with why.
+"scale" draws one outline at two sizes, the
 cuts of the larger ringed; "line_limit" a file that is refused before it is
 read; "own_options" the preview's options after the file; "labels_clear"
 labels that stack below the drawing; "guard_wrong_row" is wrong on purpose
@@ -35,7 +43,8 @@ and middle, its ends on the ends of the segments beside it
 docs/NAME.svg is what the preview draws of INPUT now, and its key as
 check_key does (tests/preview/guard holds a picture that fails it);
 "key_guards" that check_key fails the pictures of KEY_GUARDS there, each for
-the reasons given. --list
+the reasons given; "row_guards" that check_case fails the rows of ROW_GUARDS,
+each a row of CASES made wrong, for the reasons given. --list
 prints the cases, one a line, for the test suite to register (the guard rows
 apart: a test expects them to fail).
 
@@ -71,17 +80,26 @@ STAIRS = [(20 * (k // 2) + (20 if k % 2 else 0), 20 * (k // 2)) for k in range(2
 # marked; point records drawn apart from the outline; the segments' kinds
 # in order (s straight, c cut) where a side that two cuts take whole leaves
 # no line between them, or where the corners are rounds; how many rounds;
-# the points that no record gave, ringed where they stand.
+# the points that no record gave, ringed where they stand; whether /z closed
+# the outline by a side of its own (drawn in the input line); the rule each
+# cut is placed by, worked out here from the points (cut_ends): ("width", W),
+# ("legs", first, second) or ("angle", first, degrees); the legend's line of
+# the largest size that fits a refused outline; under /j and /v the corner
+# whose cut's legs are drawn as dimensions and the lengths written on them.
+# `shown` is one text or several, which the picture's texts hold together.
 Case = collections.namedtuple(
-    "Case", "example options points segments cuts shown reason place apart sharp wanted back kinds rounds missing",
-    defaults=(None, None, (), (), (), (), None, 0, ()))
+    "Case", "example options points segments cuts shown reason place apart sharp wanted back kinds rounds missing "
+            "joined cut largest legs",
+    defaults=(None, None, (), (), (), (), None, 0, (), False, None, None, None))
 CASES = {
     "open": Case("examples/open.txt", ["/c5"], [(0, 0), (100, 0), (100, 100)], 3, 1, "open outline of 3 points"),
     "closed": Case("examples/closed.txt", ["/c8"], CROSS, 24, 12, "closed outline of 13 points"),
+    # The side of 6 holds twice the width up to 3, where the cuts at its two
+    # right angles take 2 x 3 / sqrt(2) = 4.243 of it.
     "refused": Case("examples/refused_short_side.txt", ["/c5"], [(0, 0), (80, 0), (80, 6), (160, 6)], 0, 0,
                     TOO_CLOSE,
                     "the side from point 2 to point 3 is 6.000 long, shorter than twice the width (10.000)",
-                    ("side", 2, 3)),
+                    ("side", 2, 3), largest="the largest width that fits: 3.000"),
     # The side from point 2 to point 3 runs back along the first: drawn beside it.
     "turns_back": Case("examples/refused_turns_back.txt", ["/c5"], [(0, 0), (100, 0), (40, 0), (40, 60)], 0, 0,
                        TOO_CLOSE, None, ("corner", 2), back=(2,)),
@@ -93,9 +111,11 @@ CASES = {
                             None, [(20, STAIRS[19])]),
     # Two corners of 150 degrees at the ends of a side of 15: their cuts, 9.665
     # from each, pass each other.
+    # Each cut lies W / (2 cos(75.009 degrees)) = 1.93301 W from its corner,
+    # so the side of 15 holds both up to W = 15 / 3.86601 = 3.87997.
     "cuts_past_side": Case("examples/refused_cuts_past_side.txt", ["/c5"],
                            [(23, 2.5), (10, 10), (25, 10), (12, 17.5)], 0, 0, TOO_CLOSE, None, ("side", 2, 3),
-                           wanted=(2, 3)),
+                           wanted=(2, 3), largest="the largest width that fits: 3.879"),
     # Nothing to draw: no point, no key.
     "no_points": Case("examples/refused_no_points.txt", ["/c5"], [], 0, 0, TOO_CLOSE, "there is no point record"),
     "group_scale": Case("examples/group_scale.txt", ["/g150"], [(0, 0), (60, 0), (60, 40), (120, 40)], 5, 2,
@@ -114,20 +134,57 @@ CASES = {
     "round_r5": Case("examples/round_r5.txt", ["/c5", "/k"],
                      [(0, 0), (80, 0), (80, 40), (120, 80), (120, 120), (40, 120)], 5, 0,
                      "open outline of 6 points: 5 segments, 4 rounds", kinds="sssss", rounds=4),
+    # The round of 5 at point 3 leaves 1 of the step of 6 for point 4's.
     "round_partial": Case("examples/round_partial.txt", ["/c5", "/k", "/p"],
                           [(0, 0), (100, 0), (100, 40), (94, 40), (94, 80), (0, 80), (0, 0)], 6, 0,
-                          "black ring: the corner at point 4 left sharp, with no room for its round", sharp=(4,),
-                          kinds="ssssss", rounds=5),
+                          "black ring: left sharp, the corner at point 4: its round needs 5.000 from the corner, "
+                          "the side from point 3 to point 4 has 1.000 left", sharp=(4,), kinds="ssssss", rounds=5),
     # The side from point 2 to point 3, 10 long, is taken whole by the two
     # cuts 5 from its ends: no line between them, the two cuts side by side.
     "legs_side_taken_whole": Case("tests/e2e/cases/switch_legs_side_taken_whole/in/jwc_temp.txt", ["/c5", "/l"],
                                   [(0, 0), (100, 0), (100, 10), (0, 10)], 4, 2,
                                   "legs 5 (options /c5 /l; every cut that far from its corner on both sides)",
                                   kinds="sccs"),
-    # The step from point 3 to point 4 holds one cut: point 4 is left sharp.
+    # The step from point 3 to point 4 holds one cut: point 4 is left sharp,
+    # the cut of 5 at point 3 taking 5 / sqrt(2) = 3.536 of the 6.
     "partial": Case("examples/partial.txt", ["/c5", "/p"],
                     [(0, 0), (100, 0), (100, 40), (94, 40), (94, 80), (0, 80), (0, 0)], 11, 5,
-                    "black ring: the corner at point 4 left sharp, with no room for its cut", sharp=(4,)),
+                    "black ring: left sharp, the corner at point 4: its cut needs 3.536 from the corner, the side "
+                    "from point 3 to point 4 has 2.464 left", sharp=(4,), cut=("width", 5)),
+    # 5 x 10: the first leg on the side before each corner, the second on the
+    # side after it, at right and oblique corners turning left and right.
+    "legs_5x10": Case("examples/legs_5x10.txt", ["/c5", "/j10"],
+                      [(0, 0), (60, 0), (60, 40), (100, 40), (140, 80), (200, 80)], 9, 4,
+                      ("legs 5 \u00d7 10 (options /c5 /j10)",
+                       "each cut's first leg, 5, on the side before its corner and its second, 10, on the side after "
+                       "it, the sides taken in the order of the points"),
+                      cut=("legs", 5, 10), legs=(2, "5", "10")),
+    # 5 x 30 degrees: at a right angle the second leg is 5 sin 30 / sin 60 =
+    # 2.887; the corner at point 4 turns 180 - 159.864 = 20.136 degrees (the
+    # side before it runs 60 across and 22 up), less than 30, and is left
+    # sharp.
+    "angle_5x30": Case("examples/angle_5x30.txt", ["/c5", "/v30", "/p"],
+                       [(0, 0), (120, 0), (120, 60), (60, 82), (0, 82), (0, 0)], 9, 4,
+                       ("leg and angle 5 \u00d7 30\u00b0 (options /c5 /v30 /p)",
+                        "black ring: left sharp, the corner at point 4 turns 20.1 degrees, no more than the cut's "
+                        "angle of 30.0 degrees"),
+                       sharp=(4,), cut=("angle", 5, 30), legs=(2, "5", "2.887")),
+    # A rectangle picked by its four corners: /z closes it by the side from
+    # point 4 to point 1, and all four corners are cut; without /z two.
+    "closed_rectangle": Case("examples/closed_rectangle.txt", ["/c5", "/z"], [(0, 0), (100, 0), (100, 60), (0, 60)],
+                             8, 4, ("closed outline of 4 points: 8 segments, 4 cuts",
+                                    "closed by /z: a side from point 4 back to point 1 added"),
+                             joined=True, cut=("width", 5)),
+    "open_rectangle": Case("examples/open_rectangle.txt", ["/c5"], [(0, 0), (100, 0), (100, 60), (0, 60)], 5, 2,
+                           "open outline of 4 points: 5 segments, 2 cuts", cut=("width", 5)),
+    # The cuts at point 2 (a right angle: W / sqrt(2) = 0.70711 W) and point 3
+    # (turning 150.255 degrees: W / (2 cos(75.128 degrees)) = 1.94810 W) need
+    # 2.65521 W of the side of 15: the largest width that fits is 5.64927,
+    # 5.649 to the 0.001 below; with it both cuts fit.
+    "largest": Case("examples/largest.txt", ["/c7"], [(0, 20), (0, 0), (15, 0), (-6, -12)], 0, 0, TOO_CLOSE, None,
+                    ("side", 2, 3), wanted=(2, 3), largest="the largest width that fits: 5.649"),
+    "largest_c5_649": Case("examples/largest_c5_649.txt", ["/c5.649"], [(0, 20), (0, 0), (15, 0), (-6, -12)], 5, 2,
+                           "width 5.649 (options /c5.649; the length of every cut)", cut=("width", 5.649)),
 }
 
 
@@ -256,9 +313,15 @@ def check_refusal(root, case, exchange, place, opts, failures):
     marked in front of the input line, and its point numbers and those of the
     records apart from the outline are drawn in the refusal colour, no other."""
     said = " ".join(texts(root, "reason"))
-    words = [case.reason] if case.reason else refusal_words(opts, exchange, case.options)
-    if len(words) != 1 or said != "refused: " + words[0]:
-        failures.append("the legend says %r, chamfer %r" % (said, words))
+    largest = " ".join(texts(root, "largest"))
+    trace = refusal_words(opts, exchange, case.options)
+    if case.reason and said != "refused: " + case.reason:
+        failures.append("the legend says %r, expected %r" % (said, "refused: " + case.reason))
+    # The reason and the largest size that fits are together the trace's words.
+    if len(trace) != 1 or said + ("; " + largest if largest else "") != "refused: " + trace[0]:
+        failures.append("the legend says %r and %r, chamfer %r" % (said, largest, trace))
+    if largest != (case.largest or ""):
+        failures.append("the legend names the largest size that fits as %r, expected %r" % (largest, case.largest))
     red = sorted(k for t in root.iter(NS + "text") if (t.get("class") or "").startswith("label") and t.get("fill")
                  for k in label_numbers(t))
     marks = [e for e in root.iter() if (e.get("class") or "").startswith("refused ")]
@@ -405,6 +468,8 @@ def expected_key(case):
         key += ["cuts it would need", "side it would take"]
     if case.sharp:
         key.append("left sharp")
+    if case.legs:
+        key.append("a cut's two legs")
     return key
 
 
@@ -419,8 +484,91 @@ def check_inside(root, failures):
                 failures.append("segment outside the picture: %s=%s" % (a, line.get(a)))
 
 
-def check_case(opts, name, work):
-    case = CASES[name]
+def drawing_order(case):
+    """The corners in the order the outline is drawn: points 2 to n - 1 of
+    an open outline; of a closed one 2 to n - 1 and then point 1 (the last
+    point lies on the first); of one closed by /z 2 to n, then 1."""
+    n = len(case.points)
+    closed = case.joined or case.segments + len(case.sharp) == 2 * (n - 1)
+    return list(range(2, n + 1 if case.joined else n)) + ([1] if closed else [])
+
+
+def cut_ends(case):
+    """Where each cut lies by its rule, from the points: for each corner cut,
+    in drawing order, (k, S, E), S on the side before point k its first leg
+    from it, E on the side after it its second leg from it. A width W cuts
+    W / (2 cos(h)) from the corner on both sides, h half the corner's turn;
+    a leg d1 and an angle A give the second leg d1 sin A / sin(turn - A)."""
+    points, order = case.points, drawing_order(case)
+    # A closed outline's last point lies on its first: point 1 follows n - 1.
+    m = len(points) - 1 if 1 in order and not case.joined else len(points)
+    out = []
+    for k in order:
+        if k in case.sharp:
+            continue
+        before, corner, after = points[(k - 2) % m], points[k - 1], points[k % m]
+        back = (before[0] - corner[0], before[1] - corner[1])
+        on = (after[0] - corner[0], after[1] - corner[1])
+        back = (back[0] / math.hypot(*back), back[1] / math.hypot(*back))
+        on = (on[0] / math.hypot(*on), on[1] / math.hypot(*on))
+        turn = math.degrees(math.acos(-(back[0] * on[0] + back[1] * on[1])))
+        if case.cut[0] == "width":
+            first = second = case.cut[1] / (2 * math.cos(math.radians(turn / 2)))
+        elif case.cut[0] == "legs":
+            first, second = case.cut[1], case.cut[2]
+        else:
+            first = case.cut[1]
+            second = first * math.sin(math.radians(case.cut[2])) / math.sin(math.radians(turn - case.cut[2]))
+        out.append((k, (corner[0] + back[0] * first, corner[1] + back[1] * first),
+                    (corner[0] + on[0] * second, corner[1] + on[1] * second)))
+    return out
+
+
+def check_cut_ends(segs, case, place, failures):
+    """Each cut drawn where its rule puts it, from its end on the side before
+    its corner to its end on the side after it."""
+    if case.cut is None:
+        return
+    cuts = [line_ends(l) for l in segs if l.get("class") == "segment cut"]
+    want = cut_ends(case)
+    if len(cuts) != len(want):
+        failures.append("%d cuts drawn, expected %d by the rule" % (len(cuts), len(want)))
+        return
+    for (k, a, b), (p, q) in zip(want, cuts):
+        if not (near(p, place(a)) and near(q, place(b))):
+            failures.append("the cut at point %d drawn from %s to %s, expected %s to %s" % (k, p, q, place(a), place(b)))
+
+
+def check_legs(root, case, place, failures):
+    """Under /j and /v the first cut's legs are drawn as dimensions: one
+    along the side before its corner from the corner to the cut's end, one
+    along the side after it, each a few pixels outside the corner, with the
+    leg's length written."""
+    reaches = [line_ends(l) for l in root.iter(NS + "line") if l.get("class") == "leg reach"]
+    lengths = texts(root, "leg length")
+    if case.legs is None:
+        if reaches or lengths:
+            failures.append("legs drawn as dimensions where no cut has two legs of its own")
+        return
+    k, first, second = case.legs
+    if lengths != [first, second] or len(reaches) != 2:
+        failures.append("the legs' lengths written %s on %d dimensions, expected %s" % (
+            lengths, len(reaches), [first, second]))
+        return
+    _, s_end, e_end = next(c for c in cut_ends(case) if c[0] == k)
+    corner = place(case.points[k - 1])
+    for (p, q), end, other in ((reaches[0], place(s_end), place(e_end)), (reaches[1], place(e_end), place(s_end))):
+        off = (p[0] - corner[0], p[1] - corner[1])
+        along = (end[0] - corner[0], end[1] - corner[1])
+        outside = off[0] * (other[0] - corner[0]) + off[1] * (other[1] - corner[1]) < 0
+        if not (near((q[0] - p[0], q[1] - p[1]), along) and 8 <= math.hypot(*off) <= 30 and outside and
+                abs(off[0] * along[0] + off[1] * along[1]) <= 0.05 * math.hypot(*along)):
+            failures.append("a leg of the cut at point %d drawn from %s to %s, expected beside %s to %s, outside" % (
+                k, p, q, corner, end))
+
+
+def check_case(opts, name, work, case=None):
+    case = case or CASES[name]
     points = case.points
     out = os.path.join(work, name + ".svg")
     exchange = os.path.join(opts.source, case.example)
@@ -444,8 +592,8 @@ def check_case(opts, name, work):
     # its cut (none where it was left sharp) and the straight piece after it.
     # An open outline of n points has 2n - 3 segments, a closed one 2(n - 1),
     # each one fewer for every corner left sharp.
-    closed = case.segments + len(case.sharp) == 2 * (len(points) - 1)
-    corners = list(range(2, len(points))) + ([1] if closed else [])
+    closed = case.joined or case.segments + len(case.sharp) == 2 * (len(points) - 1)
+    corners = drawing_order(case)
     kinds = ["segment straight"]
     for j, k in enumerate(corners):
         if k not in case.sharp:
@@ -461,10 +609,13 @@ def check_case(opts, name, work):
     labels = texts(root, "label") + texts(root, "label apart")
     if labels != expected_labels(points) + [str(k) for k, _ in case.apart]:
         failures.append("labels %s, expected %s" % (labels, expected_labels(points) + [str(k) for k, _ in case.apart]))
-    place = check_places(points, polyline(root), failures)
+    # Closed by /z: the input line runs on from point n back to point 1.
+    place = check_places(points + points[:1] if case.joined else points, polyline(root), failures)
     if place:
         check_labels_near(root, points, [p for _, p in case.apart], place, failures)
         check_back(root, case, place, failures)
+        check_cut_ends(segs, case, place, failures)
+        check_legs(root, case, place, failures)
     failures += check_key(root)
     if texts(root, "key") != expected_key(case):
         failures.append("the key names %s, expected %s" % (texts(root, "key"), expected_key(case)))
@@ -482,8 +633,10 @@ def check_case(opts, name, work):
         failures.append("points ringed as given by no record at %s, expected at points %s" % (
             ringed, list(case.missing)))
     check_inside(root, failures)
-    if not any(case.shown in t for t in texts(root)):
-        failures.append("no text shows %r" % case.shown)
+    shown = (case.shown,) if isinstance(case.shown, str) else case.shown
+    for text in shown:
+        if text not in " ".join(texts(root)):
+            failures.append("no text shows %r" % text)
     messages = texts(root, "message")
     if (case.shown == TOO_CLOSE) != (messages == [TOO_CLOSE]):
         failures.append("messages %s" % messages)
@@ -647,6 +800,7 @@ KEY_MARKS = {
     "rounds it would need": [{"wanted round"}],
     "side it would take": [{"wanted reach"}, {"wanted tick"}, {"wanted tick"}],
     "left sharp": [{"sharp corner"}],
+    "a cut's two legs": [{"leg reach"}, {"leg tick"}, {"leg tick"}],
 }
 # The elements that draw a shape; of those, only the white ground and the
 # band behind chamfer's message are no mark for the key.
@@ -882,6 +1036,36 @@ def check_key_guards(opts):
     return failures
 
 
+# Rows that are wrong on purpose, each a row of CASES with some fields
+# changed: what check_case must say of each, so that the checks of the cuts'
+# places, of the legs drawn, of the closing side and of the largest size
+# that fits fail where they should.
+ROW_GUARDS = {
+    # The legs the other way round: each cut 10 before its corner, 5 after.
+    "legs_5x10": ({"cut": ("legs", 10, 5), "legs": (2, "10", "5")},
+                  ["the cut at point 2 drawn from", "the legs' lengths written ['5', '10'] on 2 dimensions"]),
+    # The angle taken as 45 degrees: at a right angle the equal-leg chamfer.
+    "angle_5x30": ({"cut": ("angle", 5, 45)}, ["the cut at point 2 drawn from"]),
+    # The rectangle taken as open: its input line is one point too long.
+    "closed_rectangle": ({"joined": False}, ["5 points drawn, expected 4"]),
+    # Another largest size, and none where the legend names one.
+    "refused": ({"largest": "the largest width that fits: 3.001"},
+                ["the legend names the largest size that fits as 'the largest width that fits: 3.000', expected"]),
+    "largest": ({"largest": None}, ["the legend names the largest size that fits as 'the largest width that fits: "
+                                    "5.649', expected None"]),
+}
+
+
+def check_row_guards(opts, work):
+    """check_case fails each row of ROW_GUARDS, and says why."""
+    failures = []
+    for name, (changes, said) in ROW_GUARDS.items():
+        found = check_case(opts, name, work, CASES[name]._replace(**changes))
+        failures += ["check_case on %s with %s does not say %r (it says %s)" % (name, changes, s, found)
+                     for s in said if not any(s in f for f in found)]
+    return failures
+
+
 def check_docs(opts, work, name, exchange, options):
     """The committed picture is what the preview draws now, and its key is
     drawn as the picture draws what it names."""
@@ -898,7 +1082,7 @@ def check_docs(opts, work, name, exchange, options):
 def main():
     if sys.argv[1:] == ["--list"]:
         rows = [name for name in list(CASES) + list(FAKES) if not name.startswith("guard_")]
-        print("\n".join(rows + ["scale", "line_limit", "own_options", "labels_clear", "key_guards"]))
+        print("\n".join(rows + ["scale", "line_limit", "own_options", "labels_clear", "key_guards", "row_guards"]))
         return 0
     parser = argparse.ArgumentParser()
     parser.add_argument("--preview", required=True)
@@ -919,6 +1103,8 @@ def main():
             failures = check_labels_clear(opts, work)
         elif opts.case == "key_guards":
             failures = check_key_guards(opts)
+        elif opts.case == "row_guards":
+            failures = check_row_guards(opts, work)
         elif opts.case == "docs":
             failures = check_docs(opts, work, opts.rest[0], opts.rest[1], opts.rest[2:])
         elif opts.case in FAKES:
