@@ -267,6 +267,17 @@ if(WIN32)
     ARGS ${HELP_WILDCARD} --usage ${PROJECT_SOURCE_DIR}/tests/e2e/cases/version_long/stdout
     EXPECT_FAILURE "FAILED /\\?: standard output differs"
     PROPERTIES RUN_SERIAL TRUE)
+  # The usage's language on a console, which the cases' pipe is not, and in a
+  # file: screen.exe, a test-only program, runs chamfer.exe in a console of
+  # its own and reads back what it shows. The guard: a wrong Japanese text.
+  add_executable(screen tests/e2e/screen.cpp)
+  set(HELP_CONSOLE ${CHAMFER_UNDER_TEST} --screen $<TARGET_FILE:screen>
+    --english ${PROJECT_SOURCE_DIR}/tests/e2e/cases/help_slash_question/stdout)
+  chamfer_host_test(NAME e2e.help_on_a_console SCRIPT tests/e2e/help_console.py
+    ARGS ${HELP_CONSOLE} --japanese ${PROJECT_SOURCE_DIR}/tests/e2e/cases/help_japanese_to_a_pipe/stdout.windows)
+  chamfer_host_test(NAME e2e_help_console_fails_a_wrong_text SCRIPT tests/e2e/help_console.py
+    ARGS ${HELP_CONSOLE} --japanese ${PROJECT_SOURCE_DIR}/tests/e2e/cases/help_slash_question/stdout
+    EXPECT_FAILURE "FAILED LC_ALL=ja_JP.UTF-8, console in code page 932: the screen is not the Japanese usage")
 endif()
 
 # Each example's result beside it is what the program writes for it now.

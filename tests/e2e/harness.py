@@ -33,6 +33,10 @@ DIRECTIVES = (
                       "line of every case file (a case without one fails), ignored by the run"),)),
     Directive("platform", PER_NAME, (CASE,), (
         ("platform NAME", "run only on that platform (linux, windows)"),)),
+    Directive("env", PER_NAME, (CASE,), (
+        ("env NAME VALUE", "run the program with the environment variable NAME set to VALUE (under Wine "
+                           "LC_ALL gives the user's display language and code pages, also where Linux has no "
+                           "such locale: env LC_ALL ja_JP.UTF-8 is a Japanese Windows)"),)),
     Directive("mkdir", PER_NAME, (CASE,), (
         ("mkdir NAME", "make a directory in the fresh directory first"),)),
     Directive("dir", PER_NAME, (CASE,), (
@@ -156,6 +160,30 @@ def directives(case, runner):
             raise CaseError("%r given twice: only one can apply" % (" ".join(key) if isinstance(key, tuple) else key))
         seen.add(key)
     return lines
+
+
+def case_env(directives, env=None):
+    """The environment of a run: ENV (the runner's own when None) with the
+    variables the case's env directives set; None where it sets none and ENV
+    is None."""
+    settings = [d[1:3] for d in directives if d[0] == "env"]
+    if not settings:
+        return env
+    env = dict(os.environ if env is None else env)
+    env.update(settings)
+    return env
+
+
+# The launcher is a shell script, and bash says on standard error that Linux
+# has no locale of the name an env directive gives LC_ALL: Wine takes the
+# name all the same.
+NO_SUCH_LOCALE = re.compile(rb"^(?:/\S*/)?bash: warning: setlocale: LC_ALL: cannot change locale \([^)\n]*\)\r?\n",
+                            re.M)
+
+
+def without_shell_warnings(stderr):
+    """STDERR without the launcher's warnings of a locale Linux lacks."""
+    return NO_SUCH_LOCALE.sub(b"", stderr)
 
 
 def named(directives, name):

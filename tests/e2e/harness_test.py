@@ -37,6 +37,7 @@ class Directives(unittest.TestCase):
                 (CASE, "note x\nnumeric\nnumeric\n", "'numeric' given twice"),
                 (CASE, "note x\nrerun\nrerun\n", "'rerun' given twice"),
                 (CASE, "note x\nplatform linux\nplatform linux\n", "'platform linux' given twice"),
+                (CASE, "note x\nenv LC_ALL C\nenv LC_ALL ja_JP.UTF-8\n", "'env LC_ALL' given twice"),
                 (CASE, "note x\nmkdir a\nmkdir a\n", "'mkdir a' given twice"),
                 (CASE, "note x\ndir a\ndir a\n", "'dir a' given twice"),
                 (CASE, "note x\nsymlink L a\nsymlink L b\n", "'symlink L' given twice"),
@@ -62,7 +63,7 @@ class Directives(unittest.TestCase):
                 (CASE, "note why\n\nplatform linux\nplatform windows\nmkdir a\nmkdir b\ndir a\ndir c\n"
                        "symlink L a\nsymlink M a\nreadonly f\nreadonly g\nmkfifo p\nmkfifo q\nfifo p\nfifo r\n"
                        "chattr +i a\nchattr +i .\nfault fopen:A:1\ntmpfs 64k free=4096\nnumeric\nrerun\n"
-                       "hardlink H a\nhardlink I a\nage a 5\nage b 5\nrecopy a\nrecopy b\n", 27),
+                       "hardlink H a\nhardlink I a\nage a 5\nage b 5\nrecopy a\nrecopy b\nenv LC_ALL C\nenv LANG C\n", 29),
                 (LOCK, "note why\nhold JWC_TEMP.TXT 300\n", 2)):
             with self.subTest(runner=runner):
                 got = parse(text, runner)
@@ -114,6 +115,20 @@ class Launcher(unittest.TestCase):
                         self.assertEqual(harness.command(launcher, program, args), want)
             finally:
                 os.chdir(start)
+
+
+class ShellWarnings(unittest.TestCase):
+    def test_only_the_locale_warnings_go(self):
+        warned = b"/bin/bash: warning: setlocale: LC_ALL: cannot change locale (ja_JP.UTF-8)\n"
+        for stderr, left in (
+                (warned, b""),
+                (warned.replace(b"/bin/bash", b"bash") + warned, b""),
+                (warned + b"\n illegal Option.\n", b"\n illegal Option.\n"),
+                # The program's own words stay, even about a locale.
+                (b"Cannot open file: JWC_TEMP.TXT \n", b"Cannot open file: JWC_TEMP.TXT \n"),
+                (b"x" + warned, b"x" + warned)):
+            with self.subTest(stderr=stderr):
+                self.assertEqual(harness.without_shell_warnings(stderr), left)
 
 
 NOT_MAPPED = b"err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018\n"

@@ -23,6 +23,10 @@ The directives (the harness's table, harness.DIRECTIVES):
                          guards, in one line; the first line of every case file
                          (a case without one fails), ignored by the run
     platform NAME        run only on that platform (linux, windows)
+    env NAME VALUE       run the program with the environment variable NAME set
+                         to VALUE (under Wine LC_ALL gives the user's display
+                         language and code pages, also where Linux has no such
+                         locale: env LC_ALL ja_JP.UTF-8 is a Japanese Windows)
     mkdir NAME           make a directory in the fresh directory first
     dir NAME             a directory the folder must hold afterwards (when none
                          is given: those made by mkdir)
@@ -75,8 +79,8 @@ The directives (the harness's table, harness.DIRECTIVES):
 
     A case fails, before anything runs, on an unknown directive and on one
     given twice where only one can apply: note, numeric, fault, tmpfs and
-    rerun once; platform, mkdir, dir, symlink, readonly, hardlink, age,
-    mkfifo, fifo, recopy and chattr once for each name.
+    rerun once; platform, env, mkdir, dir, symlink, readonly, hardlink,
+    age, mkfifo, fifo, recopy and chattr once for each name.
 
 Cases with tmpfs or chattr need root and are skipped without it or where the
 mount or the flag cannot be made; the mount is taken down and the flags undone
@@ -99,8 +103,9 @@ import os
 import subprocess
 import sys
 
-from harness import (CASE, SKIPPED, CaseError, Skipped, check_run, check_tree, command, directives, fault_env,
-                     named, read, release, run_started, runnable, set_up, thaw, verdict, write_then)
+from harness import (CASE, SKIPPED, CaseError, Skipped, case_env, check_run, check_tree, command, directives,
+                     fault_env, named, read, release, run_started, runnable, set_up, thaw, verdict,
+                     without_shell_warnings, write_then)
 
 
 def main():
@@ -119,7 +124,7 @@ def main():
     try:
         runnable(given, platform, opts.fault_library)
         faults = named(given, "fault")
-        env = fault_env(opts.fault_library, faults[0], unmet=True) if faults else None
+        env = case_env(given, fault_env(opts.fault_library, faults[0], unmet=True) if faults else None)
         args = read(os.path.join(case, "args")).decode("utf-8").splitlines()
         work, made, filler = set_up(case, given)
     except Skipped as why:
@@ -127,8 +132,11 @@ def main():
         return SKIPPED
 
     def run():
-        return run_started(lambda: subprocess.run(command(opts.launcher, opts.program, args), cwd=work, env=env,
+        proc = run_started(lambda: subprocess.run(command(opts.launcher, opts.program, args), cwd=work, env=env,
                                                   stdin=subprocess.DEVNULL, capture_output=True, timeout=100))
+        if named(given, "env"):
+            proc.stderr = without_shell_warnings(proc.stderr)
+        return proc
     proc = run()
     failures = []
     if any(d[0] == "rerun" for d in given):
