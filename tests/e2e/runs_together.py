@@ -638,6 +638,18 @@ def lost(runner, report):
     return "%d races, %d faults" % (races, faults_total), faults_total
 
 
+def end_race(runner, procs, base, report, faults, told):
+    """Ends a race: kills what of `procs` still runs, reports `told` with the
+    faults found, removes its folder and gives the runner's summary."""
+    for p in procs:
+        if p is not None and p.returncode is None:
+            os.kill(p.pid, signal.SIGKILL)
+            runner.wait(p)
+    report("%s: %s" % (told, "; ".join(faults) or "ok"))
+    shutil.rmtree(base)
+    return "1 race, %d faults" % len(faults), len(faults)
+
+
 def gone(runner, report):
     """A removes the lock file it made while B has it open, unlocked."""
     if runner.wine:
@@ -667,14 +679,9 @@ def gone(runner, report):
         runner.wait(b)
         more, bad = outcome(runner, [b], work)
         faults += more
-    for p in (a, b):
-        if p is not None and p.returncode is None:
-            os.kill(p.pid, signal.SIGKILL)
-            runner.wait(p)
-    report("A, without an exchange file, removes its lock file while B has it open unlocked; then the host's "
-           "file: %s" % ("; ".join(faults) or "ok"))
-    shutil.rmtree(base)
-    return "1 race, %d faults" % len(faults), len(faults)
+    return end_race(runner, (a, b), base, report, faults,
+                    "A, without an exchange file, removes its lock file while B has it open unlocked; then the "
+                    "host's file")
 
 
 def replaced(runner, report):
@@ -707,14 +714,9 @@ def replaced(runner, report):
         runner.wait(b)
         more, bad = outcome(runner, [b], work)
         faults += more
-    for p in (a, b):
-        if p and p.returncode is None:
-            os.kill(p.pid, signal.SIGKILL)
-            runner.wait(p)
-    report("A, without an exchange file, stopped holding its lock; the lock file replaced by B's, B stopped "
-           "holding it; then A, then the host's file and B: %s" % ("; ".join(faults) or "ok"))
-    shutil.rmtree(base)
-    return "1 race, %d faults" % len(faults), len(faults)
+    return end_race(runner, (a, b), base, report, faults,
+                    "A, without an exchange file, stopped holding its lock; the lock file replaced by B's, B stopped "
+                    "holding it; then A, then the host's file and B")
 
 
 def held(runner, report):
@@ -746,14 +748,8 @@ def held(runner, report):
             f.write(runner.input)
         more, bad = outcome(runner, [runner.alone(work)], work)
         faults += more
-    for p in (a, b):
-        if p and p.returncode is None:
-            os.kill(p.pid, signal.SIGKILL)
-            runner.wait(p)
-    report("A made the lock file and was stopped before locking it, B stopped holding it; then A, then B: %s"
-           % ("; ".join(faults) or "ok"))
-    shutil.rmtree(base)
-    return "1 race, %d faults" % len(faults), len(faults)
+    return end_race(runner, (a, b), base, report, faults,
+                    "A made the lock file and was stopped before locking it, B stopped holding it; then A, then B")
 
 
 def killed_after_first_rename(runner, work):
