@@ -488,9 +488,9 @@ CutRule sized(const CutRule& rule, double first, double second) {
 // size; the geometry itself then decides the last 0.001, stepping from there.
 void name_largest(const Point* points, int n, const CutRule& rule, const Corners& refused, Reason& why) {
   const double given = std::fabs(rule.size * rule.scale);
-  const double ratio = cut_kind(rule) == CutKind::kTwoLegs ? std::fabs(rule.second / rule.size) : 0;
   double limit = std::floor(given * room_factor(points, n, rule) * 1000);
   if (!(limit >= 1)) return;
+  const double ratio = cut_kind(rule) == CutKind::kTwoLegs ? std::fabs(rule.second / rule.size) : 0;
   double first = std::fmin(limit, std::floor(given * 1000));
   auto second = [ratio](double k) { return std::floor(k * ratio); };
   auto fits = [&](double k) {
