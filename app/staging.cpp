@@ -181,7 +181,8 @@ void stage_in() {
   // "JWC_TEMP.TXT" or a left-over. On Windows it answers to "JWC_TEMP.TXT"
   // as well, unless the folder tells case apart.
   PfFileId host;
-  Beside host_is = any_left || in_place ? look_beside(kHostName, in_place ? &exchange : nullptr, host) : Beside::kNothing;
+  Beside host_is =
+      any_left || in_place ? look_beside(kHostName, in_place ? &exchange : nullptr, host) : Beside::kNothing;
   // The first left-over that is no second name of one of the others; of two,
   // the one under the first name is the newer: a file comes under the second
   // only from the first, so the other was left by an earlier kill.

@@ -697,7 +697,8 @@ def replaced(runner, report):
         os.kill(a.pid, signal.SIGCONT)
         runner.wait(a)
         if a.stderr != NONE:
-            faults.append("A, in a folder without an exchange file, ended with status %d and %r" % (a.status, a.stderr[:160]))
+            faults.append("A, in a folder without an exchange file, ended with status %d and %r"
+                          % (a.status, a.stderr[:160]))
         if not holds_flock(b.pid, lock):
             faults.append("A removed the lock file that B holds")
         with open(os.path.join(work, "jwc_temp.txt"), "wb") as f:
@@ -737,7 +738,8 @@ def held(runner, report):
         os.kill(b.pid, signal.SIGCONT)
         runner.wait(b)
         if b.stderr != NONE:
-            faults.append("B, in a folder without an exchange file, ended with status %d and %r" % (b.status, b.stderr[:160]))
+            faults.append("B, in a folder without an exchange file, ended with status %d and %r"
+                          % (b.status, b.stderr[:160]))
         if listing(work):
             faults.append("left behind: %s" % ", ".join(listing(work)))
         with open(os.path.join(work, "jwc_temp.txt"), "wb") as f:
@@ -791,7 +793,8 @@ def copied(runner, report):
         faults.append("the first run ended with status %d and %r" % (first.status, first.stderr[:120]))
     # The host writes its next file: natively a new jwc_temp.txt; on Windows
     # into the file that answers to that name, JWC_TEMP.TXT.
-    with open(os.path.join(work, "JWC_TEMP.TXT" if runner.wine else "jwc_temp.txt"), "r+b" if runner.wine else "wb") as f:
+    name, mode = ("JWC_TEMP.TXT", "r+b") if runner.wine else ("jwc_temp.txt", "wb")
+    with open(os.path.join(work, name), mode) as f:
         f.truncate(0)
         f.write(kept)
     killed = killed_after_first_rename(runner, work)
