@@ -638,6 +638,17 @@ def lost(runner, report):
     return "%d races, %d faults" % (races, faults_total), faults_total
 
 
+def host_file_then(runner, b, work):
+    """The host writes its file into WORK, then the stopped run B goes on: the
+    faults of how the folder ends."""
+    with open(os.path.join(work, "jwc_temp.txt"), "wb") as f:
+        f.write(runner.input)
+    os.kill(b.pid, signal.SIGCONT)
+    runner.wait(b)
+    more, _ = outcome(runner, [b], work)
+    return more
+
+
 def end_race(runner, procs, base, report, faults, told):
     """Ends a race: kills what of `procs` still runs, reports `told` with the
     faults found, removes its folder and gives the runner's summary."""
@@ -673,12 +684,7 @@ def gone(runner, report):
             faults.append("A, in a folder without an exchange file, ended with status %d and %r" % (a.status, a.stderr[:160]))
         if listing(work):
             faults.append("A left %s behind" % ", ".join(listing(work)))
-        with open(os.path.join(work, "jwc_temp.txt"), "wb") as f:
-            f.write(runner.input)
-        os.kill(b.pid, signal.SIGCONT)
-        runner.wait(b)
-        more, bad = outcome(runner, [b], work)
-        faults += more
+        faults += host_file_then(runner, b, work)
     return end_race(runner, (a, b), base, report, faults,
                     "A, without an exchange file, removes its lock file while B has it open unlocked; then the "
                     "host's file")
@@ -708,12 +714,7 @@ def replaced(runner, report):
                           % (a.status, a.stderr[:160]))
         if not holds_flock(b.pid, lock):
             faults.append("A removed the lock file that B holds")
-        with open(os.path.join(work, "jwc_temp.txt"), "wb") as f:
-            f.write(runner.input)
-        os.kill(b.pid, signal.SIGCONT)
-        runner.wait(b)
-        more, bad = outcome(runner, [b], work)
-        faults += more
+        faults += host_file_then(runner, b, work)
     return end_race(runner, (a, b), base, report, faults,
                     "A, without an exchange file, stopped holding its lock; the lock file replaced by B's, B stopped "
                     "holding it; then A, then the host's file and B")
